@@ -1,0 +1,31 @@
+# Compiler options shared by every target of the project, as the interface
+# library orbel_options.
+#
+# Floating point: IEEE double with every operation rounded on its own. The
+# decoded symbols depend on it, so contraction of a product and a sum into a
+# fused multiply-add is switched off on every compiler, fast-math is never
+# used, and 32-bit x86 computes in SSE2 registers rather than the 80-bit x87
+# stack.
+
+add_library(orbel_options INTERFACE)
+
+option(ORBEL_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+
+if(MSVC)
+  # /fp:precise does not contract products and sums since Visual Studio 2022;
+  # SSE2 is the default arithmetic of its 32-bit x86 compiler.
+  target_compile_options(orbel_options INTERFACE /W4 /fp:precise /utf-8)
+  if(ORBEL_WARNINGS_AS_ERRORS)
+    target_compile_options(orbel_options INTERFACE /WX)
+  endif()
+else()
+  target_compile_options(orbel_options INTERFACE
+    -Wall -Wextra -Wpedantic -Wconversion -Wshadow
+    -ffp-contract=off -fno-fast-math)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86|X86|AMD64|x86_64)$")
+    target_compile_options(orbel_options INTERFACE -msse2 -mfpmath=sse)
+  endif()
+  if(ORBEL_WARNINGS_AS_ERRORS)
+    target_compile_options(orbel_options INTERFACE -Werror)
+  endif()
+endif()

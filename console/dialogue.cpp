@@ -1,0 +1,118 @@
+#include "console/dialogue.h"
+
+#include "console/format_fixed.h"
+#include "console/key_wait.h"
+#include "console/number_reader.h"
+#include "console/output.h"
+#include "console/platform.h"
+#include "console/trace_row.h"
+#include "decoder/decoder.h"
+
+#include <cstdio>
+
+namespace orbel {
+
+namespace {
+
+constexpr char kBanner[] = "Orbel 1.0 - binary arithmetic decoder\n";
+constexpr char kExpectInteger[] = "Please enter a whole decimal number, such as 27.\n";
+constexpr char kExpectReal[] = "Please enter a decimal number, such as 0.6.\n";
+constexpr char kOutOfRange[] = "Please enter a whole number from -2147483648 to 2147483647.\n";
+
+int nextByte(void* context)
+{
+    return std::getc(static_cast<std::FILE*>(context));
+}
+
+void print(Output& out, const char* text)
+{
+    writeOutput(out, text);
+    endPrint(out);
+}
+
+// Prints `prompt` and reads a number into `field`, asking again while the
+// answer is no number or out of range. At the end of the input the field
+// keeps its value and the dialogue goes on.
+template <class T, class Read>
+void ask(Output& out, InputCursor& in, const char* prompt, const char* expected, T& field, Read read)
+{
+    for (;;) {
+        print(out, prompt);
+        T value{};
+        const ReadResult r = read(in, value);
+        if (r == ReadResult::number) {
+            field = value;
+            return;
+        }
+        if (r == ReadResult::endOfInput) {
+            return;
+        }
+        dropRestOfLine(in);
+        print(out, r == ReadResult::outOfRange ? kOutOfRange : expected);
+    }
+}
+
+// "<label><value with six decimals>\n"
+void printReal(Output& out, const char* label, double value)
+{
+    writeOutput(out, label);
+    char* end = formatFixed(value, 6, reserveOutput(out, kFixedTextCapacity + 1));
+    *end++ = '\n';
+    commitOutput(out, end);
+    endPrint(out);
+}
+
+} // namespace
+
+std::int32_t runDialogueOn(std::FILE* input, std::FILE* output, bool interactive, void (*keyWait)())
+{
+    Output out;
+    openOutput(out, output, interactive);
+    InputCursor in = makeInputCursor(ByteSource{nextByte, input});
+
+    print(out, kBanner);
+    DialogueInput d{0, 0, 0, 0.0};
+    ask(out, in, "Input x (dec): ", kExpectInteger, d.x, readInteger);
+    ask(out, in, "Input x length (dec): ", kExpectInteger, d.xLength, readInteger);
+    ask(out, in, "Input result length (dec): ", kExpectInteger, d.resultLength, readInteger);
+    ask(out, in, "Input p(0): ", kExpectReal, d.p0, readReal);
+
+    const SourceModel model = makeModel(d.p0);
+    printReal(out, "p(1): ", model.p[1]);
+    printReal(out, "q(0): ", 0.0);
+    printReal(out, "q(1): ", model.q[1]);
+    const double F = codeFraction(d.x, d.xLength);
+    printReal(out, "F = ", F);
+
+    const ResultWord result = decodeSymbols(model, F, d.resultLength, [&out](const DecodeStep& step) {
+        commitOutput(out, writeTraceRow(step, reserveOutput(out, kTraceRowCapacity)));
+        endPrint(out);
+    });
+    if (result.count != d.resultLength) {
+        print(out, "Decoding error!\n");
+    }
+    writeOutput(out, "Result: Length: ");
+    char* end = reserveOutput(out, 16);
+    end += std::snprintf(end, 16, "%d", static_cast<int>(result.count));
+    commitOutput(out, end);
+    print(out, "; Bits:\n");
+
+    // The bits line: the symbols of the same run, taken again from the
+    // decoder, so that every one of them is shown whatever the count.
+    decodeSymbols(model, F, result.count, [&out](const DecodeStep& step) {
+        char* digit = reserveOutput(out, 1);
+        *digit = step.symbol != 0 ? '1' : '0';
+        commitOutput(out, digit + 1);
+    });
+    flushOutput(out);
+
+    keyWait();
+    return 0;
+}
+
+std::int32_t runDialogue()
+{
+    return runDialogueOn(stdin, stdout, isConsole(stdout), waitForKey);
+}
+
+} // namespace orbel
