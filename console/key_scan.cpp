@@ -187,6 +187,15 @@ namespace orbel {
 
 bool feedKeyByte(KeyBuffer& buffer, unsigned char byte)
 {
+    if (buffer.skipping) {
+        if (byte >= 0x20 && byte <= 0x3f) {
+            return false; // still a parameter or intermediate byte
+        }
+        buffer.skipping = false;
+        if (byte >= 0x40 && byte <= 0x7e) {
+            return false; // the final byte ends the sequence
+        }
+    }
     buffer.bytes[buffer.count++] = byte;
     while (buffer.count > 0) {
         const KeyScanResult r = scanKey(buffer.bytes, buffer.count);
@@ -197,10 +206,14 @@ bool feedKeyByte(KeyBuffer& buffer, unsigned char byte)
         if (r.kind == KeyScan::incomplete) {
             if (buffer.count == kMaxSequence) {
                 buffer.count = 0; // a sequence too long to be a key
+                buffer.skipping = true;
             }
             return false;
         }
         // Drop the sequence that does not count and scan what follows it.
+        if (r.length == kMaxSequence) {
+            buffer.skipping = true; // cut at the limit: its end is still to come
+        }
         for (std::size_t i = r.length; i < buffer.count; ++i) {
             buffer.bytes[i - r.length] = buffer.bytes[i];
         }

@@ -54,12 +54,15 @@ KeyScanResult scanKey(const unsigned char* bytes, std::size_t count);
 struct KeyBuffer {
     unsigned char bytes[kMaxSequence];
     std::size_t count; // bytes waiting to be classified; 0 between keys
+    bool skipping;     // passing over the rest of a sequence too long to keep
 };
 
 // Adds one byte; true where it completes a key press that counts. Sequences
 // that do not count are dropped whole as they complete. Where count is above
 // 0 afterwards, a sequence has begun: when no further byte comes within the
-// caller's timeout, those bytes are a key press that counts.
+// caller's timeout, those bytes are a key press that counts. A sequence that
+// runs past kMaxSequence bytes is passed over up to and including its final
+// byte.
 bool feedKeyByte(KeyBuffer& buffer, unsigned char byte);
 
 } // namespace orbel

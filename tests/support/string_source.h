@@ -1,0 +1,41 @@
+// An InputCursor over a string, for reading numbers in tests.
+#pragma once
+
+#include "console/number_reader.h"
+
+#include <string>
+
+namespace orbel::testing {
+
+struct StringSource {
+    std::string text;
+    std::size_t position = 0;
+    int calls = 0; // how often the reader asked for a byte
+
+    static int next(void* context)
+    {
+        auto* s = static_cast<StringSource*>(context);
+        ++s->calls;
+        if (s->position >= s->text.size()) {
+            return -1;
+        }
+        return static_cast<unsigned char>(s->text[s->position++]);
+    }
+};
+
+inline InputCursor cursorOver(StringSource& source)
+{
+    return makeInputCursor(ByteSource{StringSource::next, &source});
+}
+
+// What the cursor still holds: its held bytes, then the rest of the source.
+inline std::string remaining(InputCursor& in, StringSource& source)
+{
+    std::string rest;
+    for (int i = in.heldCount; i-- > 0;) {
+        rest += static_cast<char>(in.held[i]);
+    }
+    return rest + source.text.substr(source.position);
+}
+
+} // namespace orbel::testing
