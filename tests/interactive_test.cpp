@@ -1,0 +1,154 @@
+// The tool at a terminal: a pseudo-terminal of the test's own.
+#include "support/pty_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+
+namespace {
+
+using orbel::testing::PtySession;
+using orbel::testing::sameMode;
+
+class AtTerminal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
+        before = tool.mode();
+    }
+
+    // Answers the four prompts, each when it is on the screen.
+    void answerWorkedExample()
+    {
+        ASSERT_TRUE(tool.waitFor("Input x (dec): "));
+        tool.send("27\r");
+        ASSERT_TRUE(tool.waitFor("Input x length (dec): "));
+        tool.send("6\r");
+        ASSERT_TRUE(tool.waitFor("Input result length (dec): "));
+        tool.send("5\r");
+        ASSERT_TRUE(tool.waitFor("Input p(0): "));
+        tool.send("0.6\r");
+        ASSERT_TRUE(tool.waitFor("Result: Length: 5; Bits:\r\n01001"));
+    }
+
+    PtySession tool;
+    termios before{};
+};
+
+TEST_F(AtTerminal, PromptIsShownWhileItsReadWaits)
+{
+    // Nothing is typed: the prompt must reach the screen by itself.
+    ASSERT_TRUE(tool.waitFor("Input x (dec): "));
+    EXPECT_EQ(tool.waitExit(300), -1) << "the tool should be waiting for input";
+}
+
+TEST_F(AtTerminal, WholeDialogueThenOneKeyWithoutEcho)
+{
+    answerWorkedExample();
+    EXPECT_NE(tool.output().find("Input x (dec): 27\r\n"), std::string::npos) << "the answer is echoed as typed";
+    EXPECT_NE(tool.output().find(" 5   1    0.41184000    0.03456000\r\n"), std::string::npos);
+    EXPECT_EQ(tool.waitExit(300), -1) << "the tool should wait for a key";
+    tool.send("q");
+    EXPECT_EQ(tool.waitExit(), 0);
+    const std::string& out = tool.output();
+    EXPECT_EQ(out.substr(out.size() - 5), "01001") << "nothing after the bits, and the key is not echoed";
+    EXPECT_TRUE(sameMode(tool.mode(), before));
+}
+
+TEST_F(AtTerminal, RestOfTheLastAnswerDoesNotEndTheWait)
+{
+    ASSERT_TRUE(tool.waitFor("Input x (dec): "));
+    tool.send("27 6 5\r");
+    ASSERT_TRUE(tool.waitFor("Input p(0): "));
+    tool.send("0.6 and more\r"); // " and more" stays in the standard input
+    ASSERT_TRUE(tool.waitFor("01001"));
+    EXPECT_EQ(tool.waitExit(300), -1);
+    tool.send(" ");
+    EXPECT_EQ(tool.waitExit(), 0);
+}
+
+struct KeyCase {
+    const char* name;
+    const char* bytes;
+};
+
+void PrintTo(const KeyCase& key, std::ostream* os)
+{
+    *os << key.name;
+}
+
+class KeysThatCount : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeysThatCount, EndTheWaitAndLeaveNothingBehind)
+{
+    PtySession tool;
+    ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
+    const termios before = tool.mode();
+    tool.send("27 6 5 0.6 and more\r");
+    ASSERT_TRUE(tool.waitFor("01001"));
+    ASSERT_EQ(tool.waitExit(200), -1);
+    tool.send(GetParam().bytes);
+    EXPECT_EQ(tool.waitExit(), 0);
+    EXPECT_TRUE(sameMode(tool.mode(), before));
+    EXPECT_EQ(tool.unreadInput(), "") << "a part of the key's sequence was left for the shell";
+    EXPECT_EQ(tool.output().substr(tool.output().size() - 5), "01001");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysThatCount,
+                         ::testing::Values(KeyCase{"letter", "x"}, KeyCase{"Enter", "\r"}, KeyCase{"Escape", "\x1b"},
+                                           KeyCase{"F1", "\x1bOP"}, KeyCase{"F5", "\x1b[15~"},
+                                           KeyCase{"Up", "\x1b[A"}, KeyCase{"CtrlRight", "\x1b[1;5C"},
+                                           KeyCase{"CtrlC", "\x03"}, KeyCase{"CtrlZ", "\x1a"},
+                                           KeyCase{"CtrlBackslash", "\x1c"}, KeyCase{"Cyrillic", "\xd0\x96"}),
+                         [](const ::testing::TestParamInfo<KeyCase>& key) { return std::string(key.param.name); });
+
+TEST_F(AtTerminal, SequencesThatDoNotCountKeepWaiting)
+{
+    tool.send("27 6 5 0.6\r");
+    ASSERT_TRUE(tool.waitFor("01001"));
+    tool.send("\x1b[I\x1b[O\x1b[<0;3;4M");
+    EXPECT_EQ(tool.waitExit(400), -1);
+    tool.send("k");
+    EXPECT_EQ(tool.waitExit(), 0);
+    EXPECT_EQ(tool.unreadInput(), "");
+}
+
+TEST_F(AtTerminal, CtrlCAtAPromptLeavesTheTerminalAsItWas)
+{
+    ASSERT_TRUE(tool.waitFor("Input x (dec): "));
+    tool.send("\x03");
+    EXPECT_EQ(tool.waitExit(), 128 + SIGINT);
+    EXPECT_TRUE(sameMode(tool.mode(), before));
+}
+
+TEST_F(AtTerminal, SignalsDuringTheKeyWaitRestoreTheTerminal)
+{
+    for (const int signo : {SIGTERM, SIGHUP, SIGQUIT}) {
+        PtySession t;
+        ASSERT_TRUE(t.start(ORBEL_TOOL_PATH));
+        const termios mode = t.mode();
+        t.send("27 6 5 0.6\r");
+        ASSERT_TRUE(t.waitFor("01001"));
+        ASSERT_EQ(t.waitExit(200), -1);
+        t.signal(signo);
+        EXPECT_EQ(t.waitExit(), 128 + signo);
+        EXPECT_TRUE(sameMode(t.mode(), mode)) << "signal " << signo;
+    }
+}
+
+TEST_F(AtTerminal, EndOfInputAtAPromptRunsTheDialogueToItsEnd)
+{
+    ASSERT_TRUE(tool.waitFor("Input x (dec): "));
+    tool.send("27\r6\r");
+    ASSERT_TRUE(tool.waitFor("Input result length (dec): "));
+    tool.send("\x04"); // Ctrl+D: end of input
+    ASSERT_TRUE(tool.waitFor("Result: Length: 0; Bits:\r\n"));
+    EXPECT_EQ(tool.waitExit(300), -1) << "the key wait still follows";
+    tool.send("\r");
+    EXPECT_EQ(tool.waitExit(), 0);
+    EXPECT_TRUE(sameMode(tool.mode(), before));
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+#include "support/pty_session.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace orbel::testing {
+
+namespace {
+
+long long nowMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+} // namespace
+
+PtySession::~PtySession()
+{
+    if (pid_ > 0 && !exited_) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) {
+        ::close(master_);
+    }
+    if (slave_ >= 0) {
+        ::close(slave_);
+    }
+}
+
+bool PtySession::start(const std::string& program, unsigned short rows, unsigned short columns)
+{
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) {
+        return false;
+    }
+    pid_ = ::fork();
+    if (pid_ < 0) {
+        return false;
+    }
+    if (pid_ == 0) {
+        ::setsid();
+        ::ioctl(slave_, TIOCSCTTY, 0);
+        ::dup2(slave_, 0);
+        ::dup2(slave_, 1);
+        ::dup2(slave_, 2);
+        ::close(master_);
+        ::close(slave_);
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    return true;
+}
+
+void PtySession::send(const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(master_, text.data() + done, text.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+            return;
+        } else {
+            readSome(10); // let the program catch up
+        }
+    }
+}
+
+bool PtySession::readSome(int timeoutMs)
+{
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, timeoutMs) <= 0) {
+        return false;
+    }
+    char buffer[4096];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) {
+        return false;
+    }
+    output_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool PtySession::waitFor(const std::string& text, int timeoutMs)
+{
+    const long long deadline = nowMs() + timeoutMs;
+    while (output_.find(text) == std::string::npos) {
+        const long long left = deadline - nowMs();
+        if (left <= 0) {
+            return false;
+        }
+        readSome(static_cast<int>(left < 50 ? left : 50));
+    }
+    return true;
+}
+
+void PtySession::drain(int quietMs)
+{
+    while (readSome(quietMs)) {
+    }
+}
+
+int PtySession::waitExit(int timeoutMs)
+{
+    const long long deadline = nowMs() + timeoutMs;
+    for (;;) {
+        int status = 0;
+        const pid_t r = ::waitpid(pid_, &status, WNOHANG);
+        if (r == pid_) {
+            exited_ = true;
+            drain(20);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (nowMs() >= deadline) {
+            return -1;
+        }
+        readSome(10);
+    }
+}
+
+void PtySession::signal(int signo)
+{
+    ::kill(pid_, signo);
+}
+
+termios PtySession::mode() const
+{
+    termios t{};
+    ::tcgetattr(slave_, &t);
+    return t;
+}
+
+std::string PtySession::unreadInput()
+{
+    // A non-canonical read on our own descriptor of the terminal takes what
+    // is queued and returns at once.
+    termios saved = mode();
+    termios raw = saved;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(slave_, TCSANOW, &raw);
+    std::string input;
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = ::read(slave_, buffer, sizeof buffer)) > 0) {
+        input.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::tcsetattr(slave_, TCSANOW, &saved);
+    return input;
+}
+
+void PtySession::resize(unsigned short rows, unsigned short columns)
+{
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    ::ioctl(master_, TIOCSWINSZ, &size);
+}
+
+bool sameMode(const termios& a, const termios& b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+} // namespace orbel::testing

@@ -1,0 +1,67 @@
+// Runs a program in a pseudo-terminal of the test's own, as a person at a
+// terminal would: the program's session leader is the program itself and
+// the pseudo-terminal is its controlling terminal, so the terminal of
+// whoever runs the tests is never touched.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <termios.h>
+
+namespace orbel::testing {
+
+class PtySession {
+public:
+    PtySession() = default;
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+    ~PtySession();
+
+    // Starts `program` (no arguments) on a new terminal of rows x columns.
+    bool start(const std::string& program, unsigned short rows = 24, unsigned short columns = 80);
+
+    // Types text at the terminal.
+    void send(const std::string& text);
+
+    // Reads the terminal's output until `text` has appeared in everything
+    // read since start, or timeoutMs has passed; true where it appeared.
+    bool waitFor(const std::string& text, int timeoutMs = 5000);
+
+    // Everything the program has written to the terminal so far.
+    const std::string& output() const { return output_; }
+
+    // Reads output for a while (until nothing comes for quietMs).
+    void drain(int quietMs = 200);
+
+    // Waits for the program to end: its exit status, 128 + the signal where
+    // a signal ended it, or -1 where it is still running after timeoutMs.
+    int waitExit(int timeoutMs = 5000);
+
+    // Sends a signal to the program.
+    void signal(int signo);
+
+    // The terminal's mode now, as the program left it.
+    termios mode() const;
+
+    // Bytes typed at the terminal that no one has read.
+    std::string unreadInput();
+
+    // Changes the terminal's size (the program gets SIGWINCH).
+    void resize(unsigned short rows, unsigned short columns);
+
+    pid_t pid() const { return pid_; }
+
+private:
+    bool readSome(int timeoutMs);
+
+    int master_ = -1;
+    int slave_ = -1; // kept open here, to read the mode and the unread input
+    pid_t pid_ = -1;
+    bool exited_ = false;
+    std::string output_;
+};
+
+// True where both modes are the same in every field that stty -g shows.
+bool sameMode(const termios& a, const termios& b);
+
+} // namespace orbel::testing
