@@ -11,6 +11,11 @@ add_library(orbel_options INTERFACE)
 
 option(ORBEL_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 
+if(WIN32)
+  # The lean set of Windows headers, and no min and max macros.
+  target_compile_definitions(orbel_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX)
+endif()
+
 if(MSVC)
   # /fp:precise does not contract products and sums since Visual Studio 2022;
   # SSE2 is the default arithmetic of its 32-bit x86 compiler.

@@ -1,7 +1,5 @@
 #include "console/key_wait.h"
 
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 namespace orbel {

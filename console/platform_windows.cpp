@@ -1,7 +1,5 @@
 #include "console/platform.h"
 
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <io.h>

@@ -16,10 +16,10 @@ using orbel::testing::remaining;
 using orbel::testing::StringSource;
 
 struct IntegerCase {
-    const char* text;
+    std::string text;
     ReadResult result;
     std::int32_t value; // where result is number
-    const char* rest;   // what stays in the stream
+    std::string rest;   // what stays in the stream
 };
 
 const IntegerCase kIntegers[] = {
@@ -42,7 +42,7 @@ const IntegerCase kIntegers[] = {
     {"+\n", ReadResult::notANumber, 0, "\n"},
     {",6", ReadResult::notANumber, 0, ",6"},
     {"inf", ReadResult::notANumber, 0, "inf"},
-    {std::string("\0" "5", 2).c_str(), ReadResult::notANumber, 0, ""},
+    {std::string("\0" "5", 2), ReadResult::notANumber, 0, std::string("\0" "5", 2)},
     {"", ReadResult::endOfInput, 0, ""},
     {" \n \n", ReadResult::endOfInput, 0, ""},
 };
@@ -55,9 +55,7 @@ TEST(ReadInteger, Forms)
         std::int32_t value = -777;
         EXPECT_EQ(orbel::readInteger(in, value), c.result) << '"' << c.text << '"';
         EXPECT_EQ(value, c.result == ReadResult::number ? c.value : -777) << '"' << c.text << '"';
-        if (*c.rest != '\0' || c.result != ReadResult::notANumber) {
-            EXPECT_EQ(remaining(in, source), c.rest) << '"' << c.text << '"';
-        }
+        EXPECT_EQ(remaining(in, source), c.rest) << '"' << c.text << '"';
     }
 }
 

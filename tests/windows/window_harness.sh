@@ -1,0 +1,95 @@
+# Functions for driving a Windows program in real windows: wine on a virtual
+# X display of the harness's own (Xvfb), keys sent with xdotool, and console
+# text read back with screen_text.exe. Source this file from bash.
+#
+#   harness_start               starts Xvfb; sets DISPLAY
+#   harness_run EXE [ARGS...]   starts EXE under wine in a console window of
+#                               its own (wine start /wait); the exit status
+#                               lands in $HARNESS_DIR/status
+#   harness_window TITLE        waits for a window whose title matches TITLE;
+#                               prints its id
+#   harness_type WIN TEXT       types TEXT into the window
+#   harness_key WIN KEY...      presses keys (xdotool names: Return, Escape, q)
+#   harness_screen NAME.exe     the text of the console of process NAME.exe
+#   harness_wait_screen NAME.exe TEXT   waits until the console shows TEXT
+#   harness_wait_exit [SECONDS] waits for the program; prints its exit status
+#   harness_stop                ends everything the harness started
+# Every wait gives up after a timeout, so a test never hangs.
+
+HARNESS_TIMEOUT=${HARNESS_TIMEOUT:-60}
+export WINEDEBUG=-all
+
+harness_fail() {
+    echo "window harness: $*" >&2
+    harness_stop
+    exit 1
+}
+
+harness_start() {
+    HARNESS_DIR=$(mktemp -d)
+    exec {HARNESS_FD}> "$HARNESS_DIR/displayfd"
+    Xvfb -displayfd "$HARNESS_FD" -screen 0 1280x1024x24 -nolisten tcp > "$HARNESS_DIR/xvfb.log" 2>&1 &
+    HARNESS_XVFB=$!
+    local i
+    for ((i = 0; i < 100; i++)); do
+        [[ -s $HARNESS_DIR/displayfd ]] && break
+        sleep 0.1
+    done
+    [[ -s $HARNESS_DIR/displayfd ]] || harness_fail "Xvfb did not start"
+    export DISPLAY=":$(head -n 1 "$HARNESS_DIR/displayfd")"
+}
+
+harness_run() {
+    ( timeout "$HARNESS_TIMEOUT" wine start /wait /unix "$@" > "$HARNESS_DIR/wine.log" 2>&1
+      echo $? > "$HARNESS_DIR/status" ) &
+    HARNESS_RUN=$!
+}
+
+harness_window() {
+    local id
+    id=$(timeout "$HARNESS_TIMEOUT" xdotool search --sync --name "$1" 2>/dev/null | head -n 1)
+    [[ -n $id ]] || { echo "window harness: no window titled '$1'" >&2; return 1; }
+    echo "$id"
+}
+
+harness_type() {
+    xdotool type --window "$1" --delay 20 "$2" 2> /dev/null
+}
+
+harness_key() {
+    local win=$1
+    shift
+    xdotool key --window "$win" --delay 50 "$@" 2> /dev/null
+}
+
+harness_screen() {
+    wine "$HARNESS_SCREEN_TEXT" "$1" 2> /dev/null | tr -d '\r'
+}
+
+harness_wait_screen() {
+    local i
+    for ((i = 0; i < HARNESS_TIMEOUT * 5; i++)); do
+        harness_screen "$1" | grep -qF -- "$2" && return 0
+        sleep 0.2
+    done
+    harness_fail "the console of $1 never showed '$2'"
+}
+
+harness_wait_exit() {
+    local limit=${1:-$HARNESS_TIMEOUT} i
+    for ((i = 0; i < limit * 10; i++)); do
+        if [[ -s $HARNESS_DIR/status ]]; then
+            cat "$HARNESS_DIR/status"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo timeout
+}
+
+harness_stop() {
+    [[ -n ${HARNESS_RUN:-} ]] && kill "$HARNESS_RUN" 2> /dev/null
+    [[ -n ${HARNESS_XVFB:-} ]] && kill "$HARNESS_XVFB" 2> /dev/null
+    [[ -n ${HARNESS_DIR:-} ]] && rm -rf "$HARNESS_DIR"
+    HARNESS_RUN= HARNESS_XVFB= HARNESS_DIR=
+}
