@@ -15,4 +15,23 @@ void preparePlatform();
 // once.
 bool isConsole(std::FILE* stream);
 
+// The three calls of the start-up sequence. None reports a result; where one
+// cannot do its work it does nothing, and the run goes on.
+//
+// freeConsole: gives up the console the process was started with. Windows:
+//   FreeConsole. POSIX: the terminal switches to its alternate screen, so that
+//   the screen the tool was started from shows nothing of the run and comes
+//   back as it was when the run ends.
+// messageBox: shows text (Windows-1251 bytes, a line break at each line feed)
+//   in a modal box with the caption and returns when the user has dismissed
+//   it. Windows: MessageBoxA with no owner window. POSIX: a box drawn in the
+//   middle of the terminal, with an OK button and a close mark.
+// allocConsole: opens a console of the tool's own. Windows: AllocConsole,
+//   after which the standard streams that were bound to the old console at
+//   start are bound to the new one (redirected ones stay where they are).
+//   POSIX: a cleared screen with the cursor at the top left.
+void freeConsole();
+void messageBox(const char* text, const char* caption, unsigned int type);
+void allocConsole();
+
 } // namespace orbel

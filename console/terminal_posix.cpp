@@ -1,8 +1,21 @@
+// The escape sequences this file sends to the terminal, all of them:
+//   ESC [ ? 1049 h   switch to the alternate screen, saving the cursor
+//   ESC [ ? 1049 l   back to the main screen as it was, cursor restored
+//   ESC [ ? 1000 h   report mouse button presses and releases
+//   ESC [ ? 1006 h   ... in SGR form: ESC [ < button ; column ; row M (or m)
+//   ESC [ ? 1006 l   SGR form off
+//   ESC [ ? 1000 l   mouse reporting off
+//   ESC [ ? 25 l     hide the cursor
+//   ESC [ ? 25 h     show the cursor
 #include "console/terminal_posix.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,18 +23,36 @@ namespace orbel::posix {
 
 namespace {
 
-// State shared with the signal handlers: written before the handlers can
-// need it, read by them.
+// State shared with the signal handlers: set before a handler can need it.
 int g_fd = -2; // -2: not opened yet
 struct termios g_savedMode;
-volatile std::sig_atomic_t g_modeChanged = 0;
+volatile std::sig_atomic_t g_keyMode = 0;
+volatile std::sig_atomic_t g_alternateScreen = 0;
+volatile std::sig_atomic_t g_mouse = 0;
+volatile std::sig_atomic_t g_cursorHidden = 0;
+volatile std::sig_atomic_t g_resized = 0;
+
+void writeText(const char* text)
+{
+    writeTerminal(text, std::strlen(text));
+}
 
 void onEndingSignal(int signal)
 {
     restoreTerminal();
-    // The handler was installed with SA_RESETHAND: the signal, raised again,
-    // takes its default action as soon as this handler returns.
+    // Installed with SA_RESETHAND: raised again, the signal takes its default
+    // action as soon as this handler returns.
     std::raise(signal);
+}
+
+void onResize(int)
+{
+    g_resized = 1;
+}
+
+void restoreAtExit()
+{
+    restoreTerminal();
 }
 
 } // namespace
@@ -30,24 +61,47 @@ int terminalFd()
 {
     if (g_fd == -2) {
         g_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (g_fd >= 0 && ::isatty(g_fd) == 0) {
+            ::close(g_fd);
+            g_fd = -1;
+        }
     }
     return g_fd;
+}
+
+void writeTerminal(const char* bytes, std::size_t size)
+{
+    // Async-signal-safe: only write(2).
+    if (g_fd < 0) {
+        return;
+    }
+    while (size > 0) {
+        const ssize_t n = ::write(g_fd, bytes, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+    }
 }
 
 bool enterKeyMode()
 {
     const int fd = terminalFd();
-    if (fd < 0 || ::tcgetattr(fd, &g_savedMode) != 0) {
+    if (fd < 0 || g_keyMode != 0 || ::tcgetattr(fd, &g_savedMode) != 0) {
         return false;
     }
     struct termios mode = g_savedMode;
     mode.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | ISIG | IEXTEN));
-    mode.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF));
+    mode.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR | IGNCR));
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
-    g_modeChanged = 1;
+    g_keyMode = 1;
     if (::tcsetattr(fd, TCSANOW, &mode) != 0) {
-        g_modeChanged = 0;
+        g_keyMode = 0;
         return false;
     }
     return true;
@@ -55,15 +109,74 @@ bool enterKeyMode()
 
 void leaveKeyMode()
 {
-    if (g_modeChanged != 0) {
+    if (g_keyMode != 0) {
         ::tcsetattr(g_fd, TCSANOW, &g_savedMode);
-        g_modeChanged = 0;
+        g_keyMode = 0;
     }
+}
+
+void enterAlternateScreen()
+{
+    if (terminalFd() < 0 || g_alternateScreen != 0) {
+        return;
+    }
+    std::atexit(restoreAtExit);
+    g_alternateScreen = 1;
+    writeText("\x1b[?1049h");
+}
+
+bool inAlternateScreen()
+{
+    return g_alternateScreen != 0;
+}
+
+void setMouseReporting(bool on)
+{
+    if (terminalFd() < 0 || (g_mouse != 0) == on) {
+        return;
+    }
+    g_mouse = on ? 1 : 0;
+    writeText(on ? "\x1b[?1000h\x1b[?1006h" : "\x1b[?1006l\x1b[?1000l");
+}
+
+void setCursorVisible(bool visible)
+{
+    if (terminalFd() < 0 || (g_cursorHidden == 0) == visible) {
+        return;
+    }
+    g_cursorHidden = visible ? 0 : 1;
+    writeText(visible ? "\x1b[?25h" : "\x1b[?25l");
+}
+
+bool terminalSize(int& rows, int& columns)
+{
+    struct winsize size{};
+    if (terminalFd() < 0 || ::ioctl(g_fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        return false;
+    }
+    rows = size.ws_row;
+    columns = size.ws_col;
+    return true;
+}
+
+bool takeResize()
+{
+    if (g_resized == 0) {
+        return false;
+    }
+    g_resized = 0;
+    return true;
 }
 
 void restoreTerminal()
 {
     leaveKeyMode();
+    setMouseReporting(false);
+    setCursorVisible(true);
+    if (g_alternateScreen != 0) {
+        g_alternateScreen = 0;
+        writeText("\x1b[?1049l");
+    }
 }
 
 void installSignalHandlers()
@@ -75,6 +188,13 @@ void installSignalHandlers()
     for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         sigaction(s, &ending, nullptr);
     }
+    // SA_RESTART: a resize must not cut short a read of the answers.
+    struct sigaction resize{};
+    resize.sa_handler = onResize;
+    resize.sa_flags = SA_RESTART;
+    sigemptyset(&resize.sa_mask);
+    sigaction(SIGWINCH, &resize, nullptr);
+
     struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);

@@ -11,12 +11,29 @@ namespace {
 using orbel::testing::PtySession;
 using orbel::testing::sameMode;
 
+// What the tool writes to the terminal as the run ends: back to the screen
+// it was started from.
+const std::string kEndOfRun = "\x1b[?1049l";
+
+// Starts the tool, dismisses its start-up notice with Enter, and waits for
+// the dialogue's banner; the output before it (the notice, which quotes the
+// prompts) is forgotten.
+void startPastNotice(PtySession& tool)
+{
+    ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
+    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    tool.send("\r");
+    const std::string banner = "Orbel 1.0 - binary arithmetic decoder\r\n";
+    ASSERT_TRUE(tool.waitFor(banner));
+    tool.forgetOutputThrough(banner);
+}
+
 class AtTerminal : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
-        before = tool.mode();
+        before = PtySession::modeOfNewTerminal();
+        startPastNotice(tool);
     }
 
     // Answers the four prompts, each when it is on the screen.
@@ -47,13 +64,15 @@ TEST_F(AtTerminal, PromptIsShownWhileItsReadWaits)
 TEST_F(AtTerminal, WholeDialogueThenOneKeyWithoutEcho)
 {
     answerWorkedExample();
-    EXPECT_NE(tool.output().find("Input x (dec): 27\r\n"), std::string::npos) << "the answer is echoed as typed";
+    EXPECT_EQ(tool.output().find("Input x (dec): 27\r\n"), 0u) << "the answer is echoed as typed";
     EXPECT_NE(tool.output().find(" 5   1    0.41184000    0.03456000\r\n"), std::string::npos);
     EXPECT_EQ(tool.waitExit(300), -1) << "the tool should wait for a key";
     tool.send("q");
     EXPECT_EQ(tool.waitExit(), 0);
     const std::string& out = tool.output();
-    EXPECT_EQ(out.substr(out.size() - 5), "01001") << "nothing after the bits, and the key is not echoed";
+    ASSERT_GE(out.size(), 5 + kEndOfRun.size());
+    EXPECT_EQ(out.substr(out.size() - 5 - kEndOfRun.size()), "01001" + kEndOfRun)
+        << "nothing after the bits, and the key is not echoed";
     EXPECT_TRUE(sameMode(tool.mode(), before));
 }
 
@@ -84,8 +103,8 @@ class KeysThatCount : public ::testing::TestWithParam<KeyCase> {};
 TEST_P(KeysThatCount, EndTheWaitAndLeaveNothingBehind)
 {
     PtySession tool;
-    ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
-    const termios before = tool.mode();
+    const termios before = PtySession::modeOfNewTerminal();
+    startPastNotice(tool);
     tool.send("27 6 5 0.6 and more\r");
     ASSERT_TRUE(tool.waitFor("01001"));
     ASSERT_EQ(tool.waitExit(200), -1);
@@ -93,7 +112,7 @@ TEST_P(KeysThatCount, EndTheWaitAndLeaveNothingBehind)
     EXPECT_EQ(tool.waitExit(), 0);
     EXPECT_TRUE(sameMode(tool.mode(), before));
     EXPECT_EQ(tool.unreadInput(), "") << "a part of the key's sequence was left for the shell";
-    EXPECT_EQ(tool.output().substr(tool.output().size() - 5), "01001");
+    EXPECT_EQ(tool.output().substr(tool.output().size() - 5 - kEndOfRun.size()), "01001" + kEndOfRun);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeysThatCount,
@@ -127,8 +146,8 @@ TEST_F(AtTerminal, SignalsDuringTheKeyWaitRestoreTheTerminal)
 {
     for (const int signo : {SIGTERM, SIGHUP, SIGQUIT}) {
         PtySession t;
-        ASSERT_TRUE(t.start(ORBEL_TOOL_PATH));
-        const termios mode = t.mode();
+        const termios mode = PtySession::modeOfNewTerminal();
+        startPastNotice(t);
         t.send("27 6 5 0.6\r");
         ASSERT_TRUE(t.waitFor("01001"));
         ASSERT_EQ(t.waitExit(200), -1);

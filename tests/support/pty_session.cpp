@@ -144,6 +144,19 @@ termios PtySession::mode() const
     return t;
 }
 
+termios PtySession::modeOfNewTerminal()
+{
+    termios t{};
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+        ::tcgetattr(slave, &t);
+        ::close(master);
+        ::close(slave);
+    }
+    return t;
+}
+
 std::string PtySession::unreadInput()
 {
     // A non-canonical read on our own descriptor of the terminal takes what

@@ -30,6 +30,16 @@ public:
     // Everything the program has written to the terminal so far.
     const std::string& output() const { return output_; }
 
+    // Forgets the output up to the end of the first `text` in it: later waits
+    // look only at what follows.
+    void forgetOutputThrough(const std::string& text)
+    {
+        const std::size_t at = output_.find(text);
+        if (at != std::string::npos) {
+            output_.erase(0, at + text.size());
+        }
+    }
+
     // Reads output for a while (until nothing comes for quietMs).
     void drain(int quietMs = 200);
 
@@ -42,6 +52,9 @@ public:
 
     // The terminal's mode now, as the program left it.
     termios mode() const;
+
+    // The mode a new pseudo-terminal starts in: what the program must leave.
+    static termios modeOfNewTerminal();
 
     // Bytes typed at the terminal that no one has read.
     std::string unreadInput();

@@ -1,0 +1,133 @@
+#include "console/message_box_layout.h"
+
+#include <cstring>
+
+namespace orbel {
+
+namespace {
+
+// The columns the box needs beside the text: a border, a blank and the
+// information mark with two blanks ("(i)  ") on the left, a blank and a
+// border on the right.
+constexpr int kTextIndent = 1 + 1 + 5;
+constexpr int kRightMargin = 1 + 1;
+// Rows beside the text: border, title, separator, blank; blank, button, border.
+constexpr int kRowsAbove = 4;
+constexpr int kRowsBelow = 3;
+
+int atLeast(int value, int minimum)
+{
+    return value < minimum ? minimum : value;
+}
+
+} // namespace
+
+std::size_t wrapText(const char* text, std::size_t width, TextLine* lines, std::size_t maxLines)
+{
+    if (width == 0) {
+        width = 1;
+    }
+    const std::size_t size = std::strlen(text);
+    std::size_t count = 0;
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t end = pos;
+        while (end < size && text[end] != '\n') {
+            ++end;
+        }
+        // The line [pos, end), in pieces of at most `width` columns.
+        std::size_t start = pos;
+        do {
+            if (count == maxLines) {
+                return count;
+            }
+            if (end - start <= width) {
+                lines[count++] = TextLine{start, end - start};
+                break;
+            }
+            // Break at the last blank within the first width + 1 columns; the
+            // blank itself is dropped. A word longer than the width is cut.
+            std::size_t blank = start + width;
+            while (blank > start && text[blank] != ' ') {
+                --blank;
+            }
+            if (blank > start) {
+                lines[count++] = TextLine{start, blank - start};
+                start = blank + 1;
+            } else {
+                lines[count++] = TextLine{start, width};
+                start += width;
+            }
+        } while (start < end);
+        if (end >= size) {
+            return count;
+        }
+        pos = end + 1;
+    }
+}
+
+void layoutMessageBox(const char* text, const char* caption, int rows, int columns, BoxLayout& layout)
+{
+    // The longest line decides the width, as far as the screen allows.
+    int longest = 0;
+    int current = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        current = *p == '\n' ? 0 : current + 1;
+        longest = current > longest ? current : longest;
+    }
+    const int captionWidth = static_cast<int>(std::strlen(caption));
+    const int minimumInner = atLeast(1 + captionWidth + 1 + kCloseMarkWidth + 1, kOkButtonWidth + 2);
+    int textWidth = longest;
+    if (textWidth + kTextIndent + kRightMargin > columns) {
+        textWidth = atLeast(columns - kTextIndent - kRightMargin, 1);
+    }
+    layout.textWidth = textWidth;
+    layout.lineCount = wrapText(text, static_cast<std::size_t>(textWidth), layout.lines, kMaxBoxLines);
+
+    layout.width = atLeast(textWidth + kTextIndent + kRightMargin, minimumInner + 2);
+    const int lineCount = static_cast<int>(layout.lineCount);
+    layout.visibleLines = lineCount;
+    if (lineCount + kRowsAbove + kRowsBelow > rows) {
+        layout.visibleLines = atLeast(rows - kRowsAbove - kRowsBelow, 1);
+    }
+    layout.height = layout.visibleLines + kRowsAbove + kRowsBelow;
+    layout.top = atLeast((rows - layout.height) / 2 + 1, 1);
+    layout.left = atLeast((columns - layout.width) / 2 + 1, 1);
+    layout.textRow = layout.top + kRowsAbove;
+    layout.textColumn = layout.left + kTextIndent;
+    layout.closeRow = layout.top + 1;
+    layout.closeColumn = layout.left + layout.width - 2 - kCloseMarkWidth;
+    layout.okRow = layout.top + layout.height - 2;
+    layout.okColumn = layout.left + (layout.width - kOkButtonWidth) / 2;
+}
+
+char* appendDisplayChar(unsigned char byte, bool utf8, char* out)
+{
+    if (byte >= 0x20 && byte < 0x7f) {
+        *out++ = static_cast<char>(byte);
+        return out;
+    }
+    if (!utf8) {
+        *out++ = '?';
+        return out;
+    }
+    unsigned code = 0xfffd;
+    if (byte >= 0xc0) {
+        code = 0x410 + (byte - 0xc0u); // А..я
+    } else if (byte == 0xa8) {
+        code = 0x401; // Ё
+    } else if (byte == 0xb8) {
+        code = 0x451; // ё
+    }
+    if (code < 0x800) {
+        *out++ = static_cast<char>(0xc0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3f));
+    } else {
+        *out++ = static_cast<char>(0xe0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        *out++ = static_cast<char>(0x80 | (code & 0x3f));
+    }
+    return out;
+}
+
+} // namespace orbel

@@ -1,0 +1,221 @@
+#include "console/dialogue.h"
+#include "console/message_box_layout.h"
+#include "console/notice.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Windows-1251 to UTF-8 for the Russian letters, written out here rather
+// than shared with the tool, so that the check does not lean on the code it
+// checks.
+std::string toUtf8(const std::string& cp1251)
+{
+    static const char* const kUpper = "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
+    static const char* const kLower = "абвгдежзийклмнопрстуфхцчшщъыьэюя";
+    std::string out;
+    for (const char ch : cp1251) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            out += ch;
+        } else if (b >= 0xc0 && b < 0xe0) {
+            out.append(kUpper + 2 * (b - 0xc0), 2);
+        } else if (b >= 0xe0) {
+            out.append(kLower + 2 * (b - 0xe0), 2);
+        } else if (b == 0xa8) {
+            out += "Ё";
+        } else if (b == 0xb8) {
+            out += "ё";
+        } else {
+            out += "<?>";
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> noticeLines()
+{
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < orbel::kNoticeLength; ++i) {
+        if (orbel::kNoticeText[i] == '\n') {
+            lines.emplace_back();
+        } else {
+            lines.back() += orbel::kNoticeText[i];
+        }
+    }
+    return lines;
+}
+
+TEST(Notice, BytesAreWindows1251LinesWithoutATrailingBreak)
+{
+    const std::string text(orbel::kNoticeText, orbel::kNoticeLength);
+    EXPECT_EQ(orbel::kNoticeText[orbel::kNoticeLength], '\0');
+    EXPECT_EQ(std::strlen(orbel::kNoticeText), orbel::kNoticeLength);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 23);
+    EXPECT_NE(text.back(), '\n');
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        const bool allowed = b == '\n' || (b >= 0x20 && b < 0x7f) || b >= 0xc0 || b == 0xa8 || b == 0xb8;
+        EXPECT_TRUE(allowed) << "byte " << static_cast<int>(b);
+    }
+}
+
+TEST(Notice, LinesOfTheDisclaimerAndThePrompts)
+{
+    const std::vector<std::string> lines = noticeLines();
+    ASSERT_EQ(lines.size(), 24u);
+    const char* const expected[] = {
+        "Внимание, АВТОР НЕ НЕСЕТ НИКАКОЙ ОТВЕТСТВЕННОСТИ за программу и ВСЁ что она делает!",
+        nullptr, // the heading: ours
+        "На запрос",
+        "Input x (dec): вводим  27 (= 011011b)",
+        "На запрос",
+        "Input x length (dec): вводим  6 (длина входной последовательности)",
+        "На запрос",
+        "Input result length (dec): вводим  5 (длина выходной последовательности)",
+        "На запрос",
+        "Input p(0): 0.6 (вероятность 0)",
+        "И получаем...",
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        if (expected[i] != nullptr) {
+            EXPECT_EQ(toUtf8(lines[i]), expected[i]) << "line " << i + 1;
+        }
+    }
+    EXPECT_EQ(toUtf8(lines[21]).substr(5), " - это и есть результат всей деятельности.");
+    EXPECT_FALSE(lines[1].empty());
+    EXPECT_TRUE(lines[22].empty());
+    EXPECT_FALSE(lines[23].empty());
+}
+
+void noKey()
+{
+}
+
+// What the dialogue prints for x 27, x length 6, result length 5, p(0) 0.6.
+std::string dialogueOfWorkedExample()
+{
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    std::fputs("27\n6\n5\n0.6\n", in);
+    std::rewind(in);
+    orbel::runDialogueOn(in, out, false, noKey);
+    std::rewind(out);
+    std::string text;
+    for (int c = std::getc(out); c != EOF; c = std::getc(out)) {
+        text += static_cast<char>(c);
+    }
+    std::fclose(in);
+    std::fclose(out);
+    return text;
+}
+
+TEST(Notice, WorkedExampleIsWhatTheDialoguePrints)
+{
+    const std::string printed = dialogueOfWorkedExample();
+    // The prompts, as printed, open lines 4, 6, 8 and 10 of the notice.
+    const std::vector<std::string> lines = noticeLines();
+    const std::size_t firstPrompt = printed.find('\n') + 1;
+    std::vector<std::string> prompts;
+    std::size_t at = firstPrompt;
+    for (int i = 0; i < 4; ++i) {
+        const std::size_t end = printed.find(": ", at) + 2;
+        prompts.push_back(printed.substr(at, end - at));
+        at = end;
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(3 + 2 * i)].substr(0, prompts[static_cast<std::size_t>(i)].size()),
+                  prompts[static_cast<std::size_t>(i)]);
+    }
+    // After the prompts: the model lines, F, the trace, the result line and
+    // the bits, which are lines 12 to 21 and the start of line 22.
+    std::vector<std::string> printedLines;
+    std::string rest = printed.substr(at);
+    for (std::size_t start = 0;;) {
+        const std::size_t end = rest.find('\n', start);
+        printedLines.push_back(rest.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    ASSERT_EQ(printedLines.size(), 11u);
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(lines[11 + i], printedLines[i]) << "notice line " << 12 + i;
+    }
+    EXPECT_EQ(lines[21].substr(0, printedLines[10].size()), printedLines[10]);
+    EXPECT_EQ(printedLines[10], "01001");
+}
+
+TEST(Notice, CaptionAndType)
+{
+    EXPECT_STREQ(orbel::kNoticeCaption, "Orbel");
+    EXPECT_EQ(orbel::kNoticeType, 0x40u);
+}
+
+struct WrapCase {
+    const char* text;
+    std::size_t width;
+    std::vector<std::string> lines;
+};
+
+TEST(WrapText, BreaksAtLineFeedsAndBlanks)
+{
+    const WrapCase cases[] = {
+        {"one\ntwo", 10, {"one", "two"}},
+        {"a\n\nb", 10, {"a", "", "b"}},
+        {"the quick brown fox", 10, {"the quick", "brown fox"}},
+        {"the quick brown fox", 9, {"the quick", "brown fox"}},
+        {"the quick brown fox", 8, {"the", "quick", "brown", "fox"}},
+        {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+        {"", 5, {""}},
+        {"ends\n", 5, {"ends", ""}},
+    };
+    for (const WrapCase& c : cases) {
+        orbel::TextLine lines[16];
+        const std::size_t n = orbel::wrapText(c.text, c.width, lines, 16);
+        std::vector<std::string> got;
+        for (std::size_t i = 0; i < n; ++i) {
+            got.emplace_back(c.text + lines[i].start, lines[i].length);
+        }
+        EXPECT_EQ(got, c.lines) << '"' << c.text << "\" at width " << c.width;
+    }
+}
+
+TEST(MessageBoxLayout, FitsTheScreenAndCentres)
+{
+    orbel::BoxLayout layout;
+    for (const int columns : {120, 80, 40, 20}) {
+        orbel::layoutMessageBox(orbel::kNoticeText, "Orbel", 45, columns, layout);
+        EXPECT_LE(layout.left + layout.width - 1, columns) << columns;
+        EXPECT_EQ(static_cast<int>(layout.lineCount) >= 24, true);
+        for (std::size_t i = 0; i < layout.lineCount; ++i) {
+            EXPECT_LE(static_cast<int>(layout.lines[i].length), layout.textWidth);
+        }
+        EXPECT_EQ(layout.okRow, layout.top + layout.height - 2);
+        EXPECT_GE(layout.closeColumn, layout.left + 1);
+    }
+    orbel::layoutMessageBox(orbel::kNoticeText, "Orbel", 20, 120, layout);
+    EXPECT_EQ(layout.height, 20);
+    EXPECT_EQ(layout.visibleLines, 13);
+}
+
+TEST(MessageBoxLayout, DisplayCharacters)
+{
+    char s[4];
+    EXPECT_EQ(std::string(s, orbel::appendDisplayChar(0xc0, true, s)), "А");
+    EXPECT_EQ(std::string(s, orbel::appendDisplayChar(0xff, true, s)), "я");
+    EXPECT_EQ(std::string(s, orbel::appendDisplayChar(0xa8, true, s)), "Ё");
+    EXPECT_EQ(std::string(s, orbel::appendDisplayChar(0x80, true, s)), "\xef\xbf\xbd");
+    EXPECT_EQ(std::string(s, orbel::appendDisplayChar(0xc0, false, s)), "?");
+    EXPECT_EQ(std::string(s, orbel::appendDisplayChar('\t', true, s)), "\xef\xbf\xbd");
+    EXPECT_EQ(std::string(s, orbel::appendDisplayChar('z', false, s)), "z");
+}
+
+} // namespace
