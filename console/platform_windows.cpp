@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <io.h>
 
 namespace orbel {
@@ -48,18 +49,31 @@ void messageBox(const char* text, const char* caption, unsigned int type)
 void allocConsole()
 {
     AllocConsole();
-    // The C runtime's streams still hold handles of the console given up:
-    // those that were console streams are opened anew on the new console.
-    std::FILE* const streams[3] = {stdin, stdout, stderr};
+    // The C runtime's descriptors 0, 1 and 2 still hold handles of the console
+    // given up: those that were console handles at start get handles of the
+    // new console in their place. The handles are opened for reading and
+    // writing, as GetConsoleMode needs, rather than as freopen would.
     const char* const devices[3] = {"CONIN$", "CONOUT$", "CONOUT$"};
-    const char* const modes[3] = {"r", "w", "w"};
-    for (int i = 0; i < 3; ++i) {
-        if (!g_consoleAtStart[i]) {
+    std::FILE* const streams[3] = {stdin, stdout, stderr};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (!g_consoleAtStart[fd]) {
             continue;
         }
-        if (std::freopen(devices[i], modes[i], streams[i]) != nullptr) {
-            SetStdHandle(kStdHandles[i], reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(streams[i]))));
+        const HANDLE handle = CreateFileA(devices[fd], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            continue;
         }
+        const int opened = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_TEXT);
+        if (opened < 0) {
+            CloseHandle(handle);
+            continue;
+        }
+        if (_dup2(opened, fd) == 0) {
+            SetStdHandle(kStdHandles[fd], reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
+            std::clearerr(streams[fd]);
+        }
+        _close(opened);
     }
 }
 

@@ -17,7 +17,8 @@ trap 'rm -f "$got" "$got.lf"' EXIT
 
 status=0
 if [ "$mode" = windows ]; then
-    WINEDEBUG=-all timeout 120 wine "$tool" < "$case.in" > "$got" 2>/dev/null || status=$?
+    # No display: the notice cannot be shown, and the run goes on without it.
+    env -u DISPLAY WINEDEBUG=-all timeout 120 wine "$tool" < "$case.in" > "$got" 2>/dev/null || status=$?
     lf=$(tr -cd '\n' < "$got" | wc -c)
     cr=$(tr -cd '\r' < "$got" | wc -c)
     crlf=$(grep -c "$(printf '\r')\$" "$got" || true)

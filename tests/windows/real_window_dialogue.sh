@@ -1,38 +1,81 @@
 #!/usr/bin/env bash
-# The dialogue in a real console window: orbel.exe runs under wine on a
-# virtual display, the four answers and a final key are typed into its
-# window, and the window's text and the exit status are checked.
-#   real_window_dialogue.sh ORBEL_EXE SCREEN_TEXT_EXE EXPECTED_SCREEN
+# The whole start-up sequence and dialogue in real windows: orbel.exe runs
+# under wine on a virtual display; the notice box is checked and dismissed,
+# the four answers and a final key are typed into the tool's new console
+# window, and what the tool printed and its exit status are checked.
+#   real_window_dialogue.sh ORBEL_EXE SCREEN_TEXT_EXE EXPECTED DISMISS OUTPUT
+# DISMISS: return, escape or close (a click on the box's close button).
+# OUTPUT:  console: standard output is the console; EXPECTED is the text the
+#                   console window shows at the end.
+#          file:    standard output is redirected to a file; EXPECTED is the
+#                   file's text (LF line ends; the file's are CR LF).
 set -u
 here=$(dirname "$0")
 source "$here/window_harness.sh"
 exe=$1
 HARNESS_SCREEN_TEXT=$2
 expected=$3
+dismiss=$4
+output=$5
 name=$(basename "$exe")
+fail() { echo "$*" >&2; exit 1; }
 
 harness_start
 trap harness_stop EXIT
-harness_run "$exe"
-win=$(harness_window "$name") || exit 1
-# The screen text has trailing blanks cut, so the prompts stand without theirs.
+out=$HARNESS_DIR/out.txt
+if [[ $output == file ]]; then
+    : > "$out"
+    harness_run_command "$(winepath -w "$exe" 2> /dev/null) > $(winepath -w "$out" 2> /dev/null)"
+else
+    harness_run "$exe"
+fi
+
+# The notice comes up first, alone: no console of the tool's, no output yet.
+box=$(harness_window '^Orbel$') || exit 1
+if [[ $output == console ]] && harness_has_window "$name\$"; then
+    xdotool search --name '.' getwindowname %@ >&2
+    fail "a console window is up together with the notice"
+fi
+[[ $output == file && -s $out ]] && fail "the tool printed before the notice was dismissed"
+case $dismiss in
+    return) harness_press "$box" Return ;;
+    escape) harness_press "$box" Escape ;;
+    close) harness_click_close "$box" ;;
+    *) fail "unknown way to dismiss: $dismiss" ;;
+esac
+
+# Then a new console window, in which the dialogue runs.
+console=$(harness_window "$name\$") || exit 1
+shown() {
+    if [[ $output == file ]]; then tr -d '\r' < "$out"; else harness_screen "$name"; fi
+}
+wait_shown() {
+    local i
+    for ((i = 0; i < HARNESS_TIMEOUT * 5; i++)); do
+        shown | grep -qF -- "$1" && return 0
+        sleep 0.2
+    done
+    fail "never shown: '$1'"
+}
+# The console's text has trailing blanks cut, so the prompts stand without theirs.
 prompts=("Input x (dec):" "Input x length (dec):" "Input result length (dec):" "Input p(0):")
 answers=(27 6 5 0.6)
 for i in 0 1 2 3; do
-    harness_wait_screen "$name" "${prompts[i]}"
-    harness_type "$win" "${answers[i]}"
-    harness_key "$win" Return
+    # Output to a file is written in blocks, not at each prompt: the answers
+    # are typed ahead into the console there.
+    [[ $output == console ]] && wait_shown "${prompts[i]}"
+    harness_type "$console" "${answers[i]}"
+    harness_key "$console" Return
 done
-harness_wait_screen "$name" "01001"
-screen=$(harness_screen "$name")
-if [[ $screen != "$(cat "$expected")" ]]; then
-    echo "the console shows:" >&2
-    echo "$screen" >&2
-    diff <(echo "$screen") "$expected" >&2
+wait_shown "01001"
+if [[ $(shown) != "$(cat "$expected")" ]]; then
+    echo "shown at the end:" >&2
+    shown >&2
+    diff <(shown) "$expected" >&2
     exit 1
 fi
-[[ $(harness_wait_exit 2) == timeout ]] || { echo "the tool ended before the key" >&2; exit 1; }
-harness_key "$win" q
+[[ $(harness_wait_exit 2) == timeout ]] || fail "the tool ended before the key"
+harness_key "$console" q
 status=$(harness_wait_exit)
-[[ $status == 0 ]] || { echo "exit status $status, expected 0" >&2; exit 1; }
-echo "real console window: dialogue and key wait as expected"
+[[ $status == 0 ]] || fail "exit status $status, expected 0"
+echo "notice dismissed by $dismiss, dialogue in a new console, output to the $output: as expected"

@@ -6,10 +6,20 @@
 #   harness_run EXE [ARGS...]   starts EXE under wine in a console window of
 #                               its own (wine start /wait); the exit status
 #                               lands in $HARNESS_DIR/status
-#   harness_window TITLE        waits for a window whose title matches TITLE;
-#                               prints its id
+#   harness_run_command LINE    the same for a cmd.exe command line, for
+#                               redirections (cmd /c LINE)
+#   harness_window TITLE        waits for a window whose title matches TITLE
+#                               (a regular expression); prints its id
+#   harness_has_window TITLE    true where such a window is up now
+#   harness_click_close WIN     clicks the close button of a window's title bar
 #   harness_type WIN TEXT       types TEXT into the window
-#   harness_key WIN KEY...      presses keys (xdotool names: Return, Escape, q)
+#   harness_key WIN KEY...      presses keys (xdotool names: Return, Escape, q),
+#                               sent to the window as events
+#   harness_press WIN KEY       gives WIN the focus and presses KEY on the
+#                               virtual keyboard, again until WIN is gone (a
+#                               key sent to a message box as an event closes
+#                               it on the press, and wine then repeats the key
+#                               it never saw released)
 #   harness_screen NAME.exe     the text of the console of process NAME.exe
 #   harness_wait_screen NAME.exe TEXT   waits until the console shows TEXT
 #   harness_wait_exit [SECONDS] waits for the program; prints its exit status
@@ -37,12 +47,32 @@ harness_start() {
     done
     [[ -s $HARNESS_DIR/displayfd ]] || harness_fail "Xvfb did not start"
     export DISPLAY=":$(head -n 1 "$HARNESS_DIR/displayfd")"
+    # With no window manager on the display, wine draws the title bars itself,
+    # close buttons included.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f > /dev/null 2>&1
 }
 
 harness_run() {
     ( timeout "$HARNESS_TIMEOUT" wine start /wait /unix "$@" > "$HARNESS_DIR/wine.log" 2>&1
       echo $? > "$HARNESS_DIR/status" ) &
     HARNESS_RUN=$!
+}
+
+harness_run_command() {
+    ( timeout "$HARNESS_TIMEOUT" wine start /wait cmd /c "$1" > "$HARNESS_DIR/wine.log" 2>&1
+      echo $? > "$HARNESS_DIR/status" ) &
+    HARNESS_RUN=$!
+}
+
+harness_has_window() {
+    [[ -n $(xdotool search --name "$1" 2> /dev/null) ]]
+}
+
+harness_click_close() {
+    # The close button sits at the right end of the title bar.
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove --sync $((X + WIDTH - 12)) $((Y + 10)) click 1 2> /dev/null
 }
 
 harness_window() {
@@ -60,6 +90,17 @@ harness_key() {
     local win=$1
     shift
     xdotool key --window "$win" --delay 50 "$@" 2> /dev/null
+}
+
+harness_press() {
+    local i
+    for ((i = 0; i < 10; i++)); do
+        xdotool windowfocus --sync "$1" key "$2" 2> /dev/null
+        sleep 0.5
+        xdotool getwindowname "$1" > /dev/null 2>&1 || return 0
+    done
+    echo "window harness: the window stayed after $2" >&2
+    return 1
 }
 
 harness_screen() {
