@@ -190,36 +190,42 @@ bool within(int row, int column, int targetRow, int targetColumn, int width)
     return row == targetRow && column >= targetColumn && column < targetColumn + width;
 }
 
-// A left-button press at the OK button or the close mark, in an SGR mouse
-// report ESC [ < button ; column ; row M.
-bool isDismissingClick(const unsigned char* b, std::size_t n, const BoxLayout& l)
+// What an SGR mouse report ESC [ < button ; column ; row M (a press) or m
+// (a release) says of the left button at the OK button or the close mark.
+enum class Click { none, pressOnTarget, releaseOnTarget };
+
+Click clickOf(const unsigned char* b, std::size_t n, const BoxLayout& l)
 {
-    if (n < 4 || b[0] != 0x1b || b[1] != '[' || b[2] != '<' || b[n - 1] != 'M') {
-        return false;
+    if (n < 4 || b[0] != 0x1b || b[1] != '[' || b[2] != '<' || (b[n - 1] != 'M' && b[n - 1] != 'm')) {
+        return Click::none;
     }
     int values[3] = {0, 0, 0};
     int which = 0;
     for (std::size_t i = 3; i + 1 < n; ++i) {
         if (b[i] == ';') {
             if (++which > 2) {
-                return false;
+                return Click::none;
             }
         } else if (b[i] >= '0' && b[i] <= '9') {
             if (values[which] < 100000) {
                 values[which] = values[which] * 10 + (b[i] - '0');
             }
         } else {
-            return false;
+            return Click::none;
         }
     }
     const int button = values[0];
     const int column = values[1];
     const int row = values[2];
-    if ((button & 0x43) != 0) { // a left press only: no other button, no motion or wheel
-        return false;
+    if ((button & 0x43) != 0) { // the left button only: no other button, no motion or wheel
+        return Click::none;
     }
-    return within(row, column, l.okRow, l.okColumn, kOkButtonWidth) ||
-           within(row, column, l.closeRow, l.closeColumn, kCloseMarkWidth);
+    const bool onTarget = within(row, column, l.okRow, l.okColumn, kOkButtonWidth) ||
+                          within(row, column, l.closeRow, l.closeColumn, kCloseMarkWidth);
+    if (!onTarget) {
+        return Click::none;
+    }
+    return b[n - 1] == 'M' ? Click::pressOnTarget : Click::releaseOnTarget;
 }
 
 bool is(const unsigned char* b, std::size_t n, const char* text)
@@ -270,6 +276,9 @@ void showMessageBox(const char* text, const char* caption)
     unsigned char pending[kMaxSequence];
     std::size_t count = 0;
     bool dismissed = false;
+    // A button acts on its release after a press on it, as on a desktop; so
+    // the release is read here and never reaches the dialogue's input.
+    bool pressed = false;
     while (!dismissed) {
         if (takeResize()) {
             draw(state);
@@ -307,8 +316,12 @@ void showMessageBox(const char* text, const char* caption)
             Action action = Action::none;
             if (r.kind == KeyScan::key) {
                 action = actionOfKey(pending, r.length);
-            } else if (isDismissingClick(pending, r.length, state.layout)) {
-                action = Action::dismiss;
+            } else {
+                const Click click = clickOf(pending, r.length, state.layout);
+                if (click == Click::releaseOnTarget && pressed) {
+                    action = Action::dismiss;
+                }
+                pressed = click == Click::pressOnTarget;
             }
             const int page = state.layout.visibleLines;
             switch (action) {

@@ -1,6 +1,7 @@
 #include "console/dialogue.h"
 #include "console/message_box_layout.h"
 #include "console/notice.h"
+#include "support/cp1251.h"
 
 #include <gtest/gtest.h>
 
@@ -12,32 +13,7 @@
 
 namespace {
 
-// Windows-1251 to UTF-8 for the Russian letters, written out here rather
-// than shared with the tool, so that the check does not lean on the code it
-// checks.
-std::string toUtf8(const std::string& cp1251)
-{
-    static const char* const kUpper = "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ";
-    static const char* const kLower = "абвгдежзийклмнопрстуфхцчшщъыьэюя";
-    std::string out;
-    for (const char ch : cp1251) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) {
-            out += ch;
-        } else if (b >= 0xc0 && b < 0xe0) {
-            out.append(kUpper + 2 * (b - 0xc0), 2);
-        } else if (b >= 0xe0) {
-            out.append(kLower + 2 * (b - 0xe0), 2);
-        } else if (b == 0xa8) {
-            out += "Ё";
-        } else if (b == 0xb8) {
-            out += "ё";
-        } else {
-            out += "<?>";
-        }
-    }
-    return out;
-}
+using orbel::testing::cp1251ToUtf8;
 
 std::vector<std::string> noticeLines()
 {
@@ -85,10 +61,10 @@ TEST(Notice, LinesOfTheDisclaimerAndThePrompts)
     };
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         if (expected[i] != nullptr) {
-            EXPECT_EQ(toUtf8(lines[i]), expected[i]) << "line " << i + 1;
+            EXPECT_EQ(cp1251ToUtf8(lines[i]), expected[i]) << "line " << i + 1;
         }
     }
-    EXPECT_EQ(toUtf8(lines[21]).substr(5), " - это и есть результат всей деятельности.");
+    EXPECT_EQ(cp1251ToUtf8(lines[21]).substr(5), " - это и есть результат всей деятельности.");
     EXPECT_FALSE(lines[1].empty());
     EXPECT_TRUE(lines[22].empty());
     EXPECT_FALSE(lines[23].empty());

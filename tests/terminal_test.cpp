@@ -1,0 +1,342 @@
+// The start-up notice and the tool's own screen on a POSIX terminal: tmux
+// servers of the tests' own, with a shell from which the tool is started.
+#include "console/notice.h"
+#include "support/cp1251.h"
+#include "support/tmux_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using orbel::testing::shellQuote;
+using orbel::testing::TmuxSession;
+
+const std::string kBanner = "Orbel 1.0 - binary arithmetic decoder";
+const std::string kOk = "[  OK  ]";
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Where text first stands on the screen: 1-based row and column, counted in
+// characters (each UTF-8 character takes one column here).
+bool locate(const std::string& screen, const std::string& text, int& row, int& column)
+{
+    const std::vector<std::string> lines = splitLines(screen);
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+        const std::size_t at = lines[r].find(text);
+        if (at != std::string::npos) {
+            row = static_cast<int>(r) + 1;
+            column = 1;
+            for (std::size_t i = 0; i < at; ++i) {
+                if ((static_cast<unsigned char>(lines[r][i]) & 0xc0) != 0x80) {
+                    ++column;
+                }
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+// A left click as a terminal reports it with SGR mouse reporting on.
+std::string clickAt(int row, int column)
+{
+    const std::string at = std::to_string(column) + ";" + std::to_string(row);
+    return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+}
+
+class Terminal : public ::testing::Test {
+protected:
+    // Starts the tool from the shell, with the shell's `stty -g` taken before
+    // and after the run into files of the test's own.
+    void startTool(int columns = 120, int rows = 45, const std::string& lang = "C.UTF-8")
+    {
+        ASSERT_TRUE(term.start(columns, rows, lang));
+        modeBefore = tempPath("before");
+        modeAfter = tempPath("after");
+        term.type("clear; printf 'first line\\nsecond line\\n'");
+        term.key("Enter");
+        ASSERT_TRUE(term.waitForScreen("second line"));
+        // The command is a script of the test's own, to keep the typed line short.
+        const std::string script = tempPath("run.sh");
+        // Ctrl+C ends the tool; the script shell goes on to its last line.
+        std::ofstream(script) << "trap true INT\n"
+                              << "stty -g > " << modeBefore << "\n"
+                              << shellQuote(ORBEL_TOOL_PATH) << "\n"
+                              << "stty -g > " << modeAfter << "\n";
+        term.type("sh " + script);
+        ASSERT_TRUE(term.waitForScreen("run.sh"));
+        shellScreen = term.screen();
+        term.key("Enter");
+    }
+
+    std::string tempPath(const std::string& what)
+    {
+        static int counter = 0;
+        return "/tmp/orbel-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + what;
+    }
+
+    ~Terminal() override
+    {
+        for (const std::string& path : {modeBefore, modeAfter}) {
+            if (!path.empty()) {
+                ::unlink(path.c_str());
+            }
+        }
+    }
+
+    void dismissWithEnter()
+    {
+        ASSERT_TRUE(term.waitForScreen(kOk));
+        term.key("Enter");
+        ASSERT_TRUE(term.waitForScreen(kBanner));
+    }
+
+    // The run has ended and left the terminal as the shell had it. The shell
+    // may have a word of its own on how the tool ended (`shellNote`).
+    void expectTerminalRestored(const std::string& shellNote = "")
+    {
+        for (int i = 0; i < 250 && readFile(modeAfter).empty(); ++i) {
+            ::usleep(20000);
+        }
+        ::usleep(100000); // for the shell's next prompt
+        EXPECT_EQ(term.paneFormat("#{alternate_on}"), "0") << "still in the alternate screen";
+        EXPECT_EQ(term.paneFormat("#{mouse_any_flag}"), "0") << "mouse reporting left on";
+        EXPECT_EQ(term.paneFormat("#{cursor_flag}"), "1") << "cursor left hidden";
+        EXPECT_FALSE(readFile(modeBefore).empty());
+        EXPECT_EQ(readFile(modeAfter), readFile(modeBefore)) << "stty -g differs";
+        // The shell's screen: as before the run, then the next prompt.
+        std::vector<std::string> before = splitLines(shellScreen);
+        const std::vector<std::string> after = splitLines(term.screen());
+        std::size_t used = before.size();
+        while (used > 0 && before[used - 1].empty()) {
+            --used;
+        }
+        if (!shellNote.empty()) {
+            before.insert(before.begin() + static_cast<std::ptrdiff_t>(used++), shellNote);
+        }
+        ASSERT_GT(after.size(), used);
+        for (std::size_t i = 0; i < used; ++i) {
+            EXPECT_EQ(after[i], before[i]) << "row " << i + 1;
+        }
+        EXPECT_EQ(after[used], "$") << "something of the run, or of a key, reached the shell";
+    }
+
+    TmuxSession term;
+    std::string modeBefore;
+    std::string modeAfter;
+    std::string shellScreen;
+};
+
+TEST_F(Terminal, WholeRunLeavesTheShellScreenAsItWas)
+{
+    startTool();
+    dismissWithEnter();
+    // The dialogue runs on a cleared screen, from the top left.
+    const std::vector<std::string> lines = splitLines(term.screen());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], kBanner);
+    EXPECT_EQ(lines[1], "Input x (dec):");
+    term.type("27 6 5 0.6");
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen("01001"));
+    term.key("F1");
+    expectTerminalRestored();
+}
+
+TEST_F(Terminal, BoxShowsEveryLineOfTheNotice)
+{
+    startTool();
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    const std::string screen = term.screen();
+    std::vector<std::string> notice = splitLines(orbel::testing::cp1251ToUtf8(orbel::kNoticeText));
+    ASSERT_EQ(notice.size(), 24u);
+    for (const std::string& line : notice) {
+        if (!line.empty()) {
+            EXPECT_NE(screen.find(line), std::string::npos) << "not on the screen: " << line;
+        }
+    }
+    EXPECT_NE(screen.find("Orbel"), std::string::npos);
+    EXPECT_NE(screen.find("(i)"), std::string::npos);
+    EXPECT_NE(screen.find("[x]"), std::string::npos);
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen(kBanner));
+    term.key("C-c");
+    expectTerminalRestored();
+}
+
+TEST_F(Terminal, WithoutUtf8TheLettersShowAsReplacements)
+{
+    startTool(120, 45, "C");
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    const std::string screen = term.screen();
+    EXPECT_NE(screen.find("Input x (dec): ??????  27 (= 011011b)"), std::string::npos) << screen;
+    for (const char c : screen) {
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "a byte outside ASCII in a terminal without UTF-8";
+    }
+    term.key("Escape");
+    ASSERT_TRUE(term.waitForScreen(kBanner));
+    term.key("C-c");
+    expectTerminalRestored();
+}
+
+struct Dismissal {
+    const char* name;
+    const char* target; // text to click at, or nullptr for a key
+    const char* key;
+};
+
+void PrintTo(const Dismissal& d, std::ostream* os)
+{
+    *os << d.name;
+}
+
+class DismissingTheBox : public Terminal, public ::testing::WithParamInterface<Dismissal> {};
+
+TEST_P(DismissingTheBox, LetsTheDialogueBegin)
+{
+    startTool();
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    const Dismissal& d = GetParam();
+    if (d.target != nullptr) {
+        int row = 0;
+        int column = 0;
+        ASSERT_TRUE(locate(term.screen(), d.target, row, column));
+        term.sendBytes(clickAt(row, column + 1));
+    } else {
+        term.key(d.key);
+    }
+    ASSERT_TRUE(term.waitForScreen(kBanner));
+    EXPECT_EQ(splitLines(term.screen())[0], kBanner);
+    term.type("27 6 5 0.6");
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen("01001"));
+    term.key("q");
+    expectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DismissingTheBox,
+                         ::testing::Values(Dismissal{"Enter", nullptr, "Enter"}, Dismissal{"Escape", nullptr, "Escape"},
+                                           Dismissal{"Space", nullptr, "Space"}, Dismissal{"ClickOk", "[  OK  ]", nullptr},
+                                           Dismissal{"ClickClose", "[x]", nullptr}),
+                         [](const ::testing::TestParamInfo<Dismissal>& way) { return std::string(way.param.name); });
+
+TEST_F(Terminal, OtherKeysAndClicksLeaveTheBoxUp)
+{
+    startTool();
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    term.type("a");
+    term.key("F1");
+    term.key("Up");
+    term.key("Tab");
+    term.sendBytes(clickAt(1, 1));
+    ::usleep(400000);
+    EXPECT_NE(term.screen().find(kOk), std::string::npos) << "the box went away";
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen(kBanner));
+    term.key("C-c");
+    expectTerminalRestored();
+}
+
+// Every text row of the box between its borders, at the screen width.
+void expectBoxWithin(const std::string& screen, int columns)
+{
+    int boxRows = 0;
+    for (const std::string& line : splitLines(screen)) {
+        if (line.find("\u2502") == std::string::npos) {
+            continue;
+        }
+        ++boxRows;
+        int width = 0;
+        for (const char c : line) {
+            width += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
+        }
+        EXPECT_LE(width, columns) << line;
+        EXPECT_EQ(line.substr(line.size() - 3), "\u2502") << "a row without its right border: " << line;
+    }
+    EXPECT_GT(boxRows, 24);
+}
+
+TEST_F(Terminal, NarrowTerminalWrapsLongLinesAtBlanks)
+{
+    startTool(60, 50);
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    const std::string screen = term.screen();
+    expectBoxWithin(screen, 60);
+    // The first line, too long for this width, is broken between words.
+    EXPECT_NE(screen.find("ОТВЕТСТВЕННОСТИ"), std::string::npos);
+    EXPECT_NE(screen.find("делает!"), std::string::npos);
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen(kBanner));
+    term.key("C-c");
+    expectTerminalRestored();
+}
+
+TEST_F(Terminal, ResizingRedrawsTheBox)
+{
+    startTool(120, 45);
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    term.resize(70, 45);
+    ASSERT_TRUE(term.waitForScreen("ОТВЕТСТВЕННОСТИ"));
+    ::usleep(300000);
+    expectBoxWithin(term.screen(), 70);
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen(kBanner));
+    term.key("C-c");
+    expectTerminalRestored();
+}
+
+TEST_F(Terminal, CtrlCAtAPromptRestoresTheTerminal)
+{
+    startTool();
+    dismissWithEnter();
+    term.key("C-c");
+    expectTerminalRestored();
+}
+
+TEST_F(Terminal, SigtermDuringTheBoxRestoresTheTerminal)
+{
+    startTool();
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    const pid_t tool = term.foregroundChild();
+    ASSERT_GT(tool, 0);
+    ::kill(tool, SIGTERM);
+    expectTerminalRestored("Terminated");
+}
+
+TEST_F(Terminal, SigtermDuringTheKeyWaitRestoresTheTerminal)
+{
+    startTool();
+    dismissWithEnter();
+    term.type("27 6 5 0.6");
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen("01001"));
+    const pid_t tool = term.foregroundChild();
+    ASSERT_GT(tool, 0);
+    ::kill(tool, SIGTERM);
+    expectTerminalRestored("Terminated");
+}
+
+} // namespace
