@@ -84,8 +84,10 @@ std::int32_t runDialogueOn(std::FILE* input, std::FILE* output, bool interactive
     const double F = codeFraction(d.x, d.xLength);
     printReal(out, "F = ", F);
 
-    const ResultWord result = decodeSymbols(model, F, d.resultLength, [&out](const DecodeStep& step) {
-        commitOutput(out, writeTraceRow(step, reserveOutput(out, kTraceRowCapacity)));
+    TraceRowWriter rows;
+    startTraceRows(rows);
+    const ResultWord result = decodeSymbols(model, F, d.resultLength, [&out, &rows](const DecodeStep& step) {
+        commitOutput(out, writeTraceRow(rows, step, reserveOutput(out, kTraceRowCapacity)));
         endPrint(out);
     });
     if (result.count != d.resultLength) {

@@ -123,16 +123,23 @@ u64 scaledFloor(u64 m, int e2, int j)
 // --- Slow path: a big number in base 10^9 ----------------------------------
 
 constexpr u32 kBase = 1000000000u;
-constexpr int kLimbs = 96; // 5^1074 * 2^53 has 768 digits: 86 limbs
 
+// A big number in base 10^9 with room for Limbs limbs, little endian.
+template <int Limbs>
 struct Big {
-    u32 limb[kLimbs]; // little endian
+    u32 limb[Limbs];
     int size;
 };
 
-constexpr Big bigFrom(u64 v)
+// The exact expansions need at most: m * 5^1074 < 2^53 * 5^1074, 768 digits,
+// 86 limbs; m * 2^971 < 2^1024, 309 digits, 35 limbs.
+constexpr int kLimbs = 96;
+using Wide10 = Big<kLimbs>;
+
+template <int Limbs>
+constexpr Big<Limbs> bigFrom(u64 v)
 {
-    Big b{};
+    Big<Limbs> b{};
     b.size = 0;
     while (v != 0) {
         b.limb[b.size++] = static_cast<u32>(v % kBase);
@@ -141,7 +148,8 @@ constexpr Big bigFrom(u64 v)
     return b;
 }
 
-constexpr void multiplySmall(Big& b, u32 factor)
+template <int Limbs>
+constexpr void multiplySmall(Big<Limbs>& b, u32 factor)
 {
     u64 carry = 0;
     for (int i = 0; i < b.size; ++i) {
@@ -156,7 +164,8 @@ constexpr void multiplySmall(Big& b, u32 factor)
 }
 
 // Multiplies b by base^exponent with factors that fit 32 bits: base^step.
-constexpr void multiplyPower(Big& b, u32 base, int exponent)
+template <int Limbs>
+constexpr void multiplyPower(Big<Limbs>& b, u32 base, int exponent)
 {
     const int step = base == 2 ? 31 : 13;
     u32 full = 1;
@@ -175,33 +184,39 @@ constexpr void multiplyPower(Big& b, u32 base, int exponent)
     }
 }
 
-// 2^(64 i) for i < 16 (the largest finite double is below 2^1024) and
-// 5^(64 i) for i < 17 (the smallest subnormal is 2^-1074), made when the
-// program is compiled.
+// 2^(8 i) for i < 122 (the largest finite double is below 2^1024, and its
+// exponent e2 is at most 971) and 5^(64 i) for i < 17 (the smallest
+// subnormal is 2^-1074), made when the program is compiled. The powers of
+// two are close together because large values are common: each leaves a
+// factor below 2^8 to multiply in at run time, and a short product.
+constexpr int kTwoStep = 8;
+constexpr int kFiveStep = 64;
+
 struct PowerTable {
-    Big two[16];
-    Big five[17];
+    Big<36> two[122];
+    Big<kLimbs> five[17];
 };
 
 constexpr PowerTable makePowerTable()
 {
     PowerTable t{};
-    t.two[0] = bigFrom(1);
-    for (int i = 1; i < 16; ++i) {
+    t.two[0] = bigFrom<36>(1);
+    for (int i = 1; i < 122; ++i) {
         t.two[i] = t.two[i - 1];
-        multiplyPower(t.two[i], 2, 64);
+        multiplySmall(t.two[i], 1u << kTwoStep);
     }
-    t.five[0] = bigFrom(1);
+    t.five[0] = bigFrom<kLimbs>(1);
     for (int i = 1; i < 17; ++i) {
         t.five[i] = t.five[i - 1];
-        multiplyPower(t.five[i], 5, 64);
+        multiplyPower(t.five[i], 5, kFiveStep);
     }
     return t;
 }
 
 constexpr PowerTable kPowers = makePowerTable();
 
-void multiplyBig(const Big& a, const Big& b, Big& r)
+template <int A, int B>
+void multiplyBig(const Big<A>& a, const Big<B>& b, Wide10& r)
 {
     r.size = a.size + b.size;
     for (int i = 0; i < r.size; ++i) {
@@ -237,10 +252,15 @@ Decimal17 roundTo17Exact(u64 m, int e2)
 {
     const bool scaleUp = e2 >= 0;
     const int s = scaleUp ? e2 : -e2;
-    Big small = bigFrom(m);
-    multiplyPower(small, scaleUp ? 2 : 5, s & 63);
-    Big exact{};
-    multiplyBig(small, scaleUp ? kPowers.two[s >> 6] : kPowers.five[s >> 6], exact);
+    Big<8> small = bigFrom<8>(m);
+    Wide10 exact{};
+    if (scaleUp) {
+        multiplySmall(small, 1u << (s % kTwoStep));
+        multiplyBig(small, kPowers.two[s / kTwoStep], exact);
+    } else {
+        multiplyPower(small, 5, s % kFiveStep);
+        multiplyBig(small, kPowers.five[s / kFiveStep], exact);
+    }
 
     const int top = exact.size - 1;
     const int topDigits = digitCount(exact.limb[top]);

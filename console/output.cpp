@@ -27,19 +27,6 @@ void flushOutput(Output& out)
     out.used = 0;
 }
 
-char* reserveOutput(Output& out, std::size_t size)
-{
-    if (sizeof out.buffer - out.used < size) {
-        flushOutput(out);
-    }
-    return out.buffer + out.used;
-}
-
-void commitOutput(Output& out, const char* end)
-{
-    out.used = static_cast<std::size_t>(end - out.buffer);
-}
-
 void writeOutput(Output& out, const char* text, std::size_t size)
 {
     while (size > 0) {
@@ -58,13 +45,6 @@ void writeOutput(Output& out, const char* text, std::size_t size)
 void writeOutput(Output& out, const char* text)
 {
     writeOutput(out, text, std::strlen(text));
-}
-
-void endPrint(Output& out)
-{
-    if (out.interactive) {
-        flushOutput(out);
-    }
 }
 
 } // namespace orbel

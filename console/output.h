@@ -27,20 +27,35 @@ struct Output {
 // the only one, so no text waits in two places.
 void openOutput(Output& out, std::FILE* stream, bool interactive);
 
+// Writes out everything buffered.
+void flushOutput(Output& out);
+
 // Room for at least `size` bytes (at most sizeof buffer / 2) at the end of
 // the buffer; the caller writes there and then calls commitOutput with the
 // end of what it wrote.
-char* reserveOutput(Output& out, std::size_t size);
-void commitOutput(Output& out, const char* end);
+inline char* reserveOutput(Output& out, std::size_t size)
+{
+    if (sizeof out.buffer - out.used < size) {
+        flushOutput(out);
+    }
+    return out.buffer + out.used;
+}
+
+inline void commitOutput(Output& out, const char* end)
+{
+    out.used = static_cast<std::size_t>(end - out.buffer);
+}
 
 // Appends text.
 void writeOutput(Output& out, const char* text, std::size_t size);
 void writeOutput(Output& out, const char* text);
 
 // Ends one print: on a terminal, the text goes to the screen now.
-void endPrint(Output& out);
-
-// Writes out everything buffered.
-void flushOutput(Output& out);
+inline void endPrint(Output& out)
+{
+    if (out.interactive) {
+        flushOutput(out);
+    }
+}
 
 } // namespace orbel

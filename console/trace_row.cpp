@@ -1,5 +1,6 @@
 #include "console/trace_row.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -7,46 +8,116 @@ namespace orbel {
 
 namespace {
 
-// "%d" of a signed 32-bit number, right-aligned in `width` columns.
-char* writeInteger(std::int32_t value, int width, char* out)
+// "%d" of a signed 32-bit number.
+std::size_t formatInteger(std::int32_t value, char* out)
 {
     char digits[11];
-    int n = 0;
-    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                        : static_cast<std::uint32_t>(value);
+    std::size_t n = 0;
+    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     do {
         digits[n++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
-    const int length = n + (value < 0 ? 1 : 0);
-    for (int i = length; i < width; ++i) {
-        *out++ = ' ';
-    }
+    std::size_t length = 0;
     if (value < 0) {
-        *out++ = '-';
+        out[length++] = '-';
     }
     while (n > 0) {
-        *out++ = digits[--n];
+        out[length++] = digits[--n];
     }
-    return out;
+    return length;
 }
+
+// The number in writer.stepText, made for `step`: counted up from the one
+// before where it follows it, otherwise formatted anew.
+void updateStep(TraceRowWriter& w, std::int32_t step)
+{
+    if (w.step > 0 && step == w.step + 1) {
+        std::size_t i = w.stepLength;
+        while (i > 0 && w.stepText[i - 1] == '9') {
+            w.stepText[--i] = '0';
+        }
+        if (i > 0) {
+            ++w.stepText[i - 1];
+        } else {
+            // 99..9 + 1: a one and the zeros, one digit longer.
+            w.stepText[0] = '1';
+            w.stepText[w.stepLength++] = '0';
+        }
+    } else {
+        w.stepLength = formatInteger(step, w.stepText);
+    }
+    w.step = step;
+}
+
+// Whether the cached text is of `value`, after making it so.
+bool updateFixed(CachedFixed& c, double value)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    if (c.valid && c.bits == bits) {
+        return false;
+    }
+    c.bits = bits;
+    c.valid = true;
+    c.length = static_cast<std::size_t>(formatFixed(value, 8, c.text) - c.text);
+    return true;
+}
+
+char* put(char* out, const char* text, std::size_t size)
+{
+    std::memcpy(out, text, size);
+    return out + size;
+}
+
+// Rows whose numbers are below 1000 in magnitude, as almost all are, have a
+// tail of at most this many bytes.
+constexpr std::size_t kShortTail = 64;
 
 } // namespace
 
-char* writeTraceRow(const DecodeStep& step, char* out)
+void startTraceRows(TraceRowWriter& writer)
 {
-    out = writeInteger(step.step, 2, out);
-    std::memcpy(out, "   ", 3);
-    out += 3;
-    *out++ = step.symbol != 0 ? '1' : '0';
-    std::memcpy(out, "    ", 4);
-    out += 4;
-    out = formatFixed(step.low, 8, out);
-    std::memcpy(out, "    ", 4);
-    out += 4;
-    out = formatFixed(step.width, 8, out);
-    *out++ = '\n';
-    return out;
+    writer.step = 0;
+    writer.stepLength = 0;
+    writer.tailValid = false;
+    writer.low.valid = false;
+    writer.width.valid = false;
+}
+
+char* writeTraceRow(TraceRowWriter& w, const DecodeStep& step, char* out)
+{
+    updateStep(w, step.step);
+    const bool lowChanged = updateFixed(w.low, step.low);
+    const bool widthChanged = updateFixed(w.width, step.width);
+    if (!w.tailValid || lowChanged || widthChanged || step.symbol != w.symbol) {
+        char* t = w.tail;
+        t = put(t, "   ", 3);
+        *t++ = step.symbol != 0 ? '1' : '0';
+        t = put(t, "    ", 4);
+        t = put(t, w.low.text, w.low.length);
+        t = put(t, "    ", 4);
+        t = put(t, w.width.text, w.width.length);
+        *t++ = '\n';
+        w.tailLength = static_cast<std::size_t>(t - w.tail);
+        w.symbol = step.symbol;
+        w.tailValid = true;
+    }
+    if (w.stepLength < 2) {
+        *out++ = ' '; // "%2d"
+    }
+    // The step's digits byte by byte: they were just changed byte by byte,
+    // and a wide load of them would wait for those stores.
+    for (std::size_t i = 0; i < w.stepLength; ++i) {
+        *out++ = w.stepText[i];
+    }
+    // The tail as a copy of a fixed size, a few vector moves; the room
+    // reserved for a row holds what it writes past the text.
+    static_assert(kTraceRowCapacity >= 1 + 11 + kShortTail);
+    if (w.tailLength <= kShortTail) {
+        std::memcpy(out, w.tail, kShortTail);
+        return out + w.tailLength;
+    }
+    return put(out, w.tail, w.tailLength);
 }
 
 } // namespace orbel

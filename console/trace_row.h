@@ -3,12 +3,21 @@
 // The step number is right-aligned in two columns (wider numbers take the
 // room they need), and low and width are printed by formatFixed with eight
 // decimals.
+//
+// Long runs print millions of rows that differ little: the step number
+// grows by one, and once the interval settles (the width reaches 0 or
+// infinity, low stops changing) the rest of the row repeats. The writer keeps
+// the text of the last row's parts and makes only what changed anew: the
+// step number is counted up in its decimal text, and a value whose bits are
+// those of the row before keeps its text. The rows are the same, byte for
+// byte, as if each were formatted on its own.
 #pragma once
 
 #include "console/format_fixed.h"
 #include "decoder/decoder.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace orbel {
 
@@ -16,7 +25,31 @@ namespace orbel {
 // numbers and the line end.
 inline constexpr std::size_t kTraceRowCapacity = 11 + 3 + 1 + 4 + kFixedTextCapacity + 4 + kFixedTextCapacity + 1;
 
-// Writes the row of `step` at out and returns one past its last character.
-char* writeTraceRow(const DecodeStep& step, char* out);
+// The text of one double with eight decimals, kept with the bits it is of.
+struct CachedFixed {
+    std::uint64_t bits;
+    bool valid;
+    std::size_t length;
+    char text[kFixedTextCapacity];
+};
+
+struct TraceRowWriter {
+    std::int32_t step;   // the step whose number is in stepText; 0 before the first row
+    std::size_t stepLength;
+    char stepText[11];
+    int symbol;          // the symbol, low and width that `tail` is made of
+    bool tailValid;
+    std::size_t tailLength;
+    char tail[3 + 1 + 4 + kFixedTextCapacity + 4 + kFixedTextCapacity + 1]; // everything after the step number
+    CachedFixed low;
+    CachedFixed width;
+};
+
+// A writer that has written no row yet.
+void startTraceRows(TraceRowWriter& writer);
+
+// Writes the row of `step` at out (room for kTraceRowCapacity bytes) and
+// returns one past its last character.
+char* writeTraceRow(TraceRowWriter& writer, const DecodeStep& step, char* out);
 
 } // namespace orbel

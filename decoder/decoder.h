@@ -17,6 +17,7 @@
 //   Separate runs share nothing.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace orbel {
@@ -83,20 +84,40 @@ inline int decodeStep(const SourceModel& model, double F, CodeInterval& interval
     return symbol;
 }
 
+// True where both intervals hold the same bits: a step from either gives
+// the same symbol and the same new interval.
+inline bool sameInterval(const CodeInterval& a, const CodeInterval& b)
+{
+    return std::bit_cast<std::uint64_t>(a.low) == std::bit_cast<std::uint64_t>(b.low) &&
+           std::bit_cast<std::uint64_t>(a.width) == std::bit_cast<std::uint64_t>(b.width);
+}
+
 // Decodes max(resultLength, 0) symbols of F under `model`, starting from the
 // interval [0, 1). After each step it calls onStep(const DecodeStep&) once,
 // in step order, and begins the next step only when onStep has returned.
 // Constant time per step and constant memory whatever resultLength is.
 // Returns the first 32 symbols and the count of steps taken: count equals
 // resultLength when that is 0 or more, and is 0 when it is negative.
+//
+// A step depends only on the interval it starts from. So once a step leaves
+// the interval bit for bit as it found it (long runs settle so: the width
+// reaches 0 or infinity and low stops changing), every later step repeats
+// it, and the run hands the same symbol and interval on without computing
+// them again: the same steps, sooner.
 template <class OnStep>
 ResultWord decodeSymbols(const SourceModel& model, double F, std::int32_t resultLength,
                          OnStep&& onStep)
 {
     CodeInterval interval{0.0, 1.0};
     ResultWord result{0u, 0};
+    bool settled = false;
+    int symbol = 0;
     while (result.count < resultLength) {
-        const int symbol = decodeStep(model, F, interval);
+        if (!settled) {
+            const CodeInterval before = interval;
+            symbol = decodeStep(model, F, interval);
+            settled = sameInterval(before, interval);
+        }
         result.count += 1;
         onStep(DecodeStep{result.count, symbol, interval.low, interval.width});
         if (symbol == 1 && result.count <= kResultWordCapacity) {

@@ -28,6 +28,10 @@
 
 HARNESS_TIMEOUT=${HARNESS_TIMEOUT:-60}
 export WINEDEBUG=-all
+# A wine prefix of the harness's own (HARNESS_WINEPREFIX, else the default),
+# whose wine server is stopped after each run: a server kept from a run on
+# an earlier display can leave the next run without windows.
+export WINEPREFIX=${HARNESS_WINEPREFIX:-${WINEPREFIX:-$HOME/.wine}}
 
 harness_fail() {
     echo "window harness: $*" >&2
@@ -49,6 +53,7 @@ harness_start() {
     export DISPLAY=":$(head -n 1 "$HARNESS_DIR/displayfd")"
     # With no window manager on the display, wine draws the title bars itself,
     # close buttons included.
+    [[ -d $WINEPREFIX ]] || wineboot -i > /dev/null 2>&1
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f > /dev/null 2>&1
 }
 
@@ -130,6 +135,8 @@ harness_wait_exit() {
 
 harness_stop() {
     [[ -n ${HARNESS_RUN:-} ]] && kill "$HARNESS_RUN" 2> /dev/null
+    wineserver -k > /dev/null 2>&1
+    wineserver -w > /dev/null 2>&1
     [[ -n ${HARNESS_XVFB:-} ]] && kill "$HARNESS_XVFB" 2> /dev/null
     [[ -n ${HARNESS_DIR:-} ]] && rm -rf "$HARNESS_DIR"
     HARNESS_RUN= HARNESS_XVFB= HARNESS_DIR=

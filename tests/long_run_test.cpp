@@ -1,0 +1,88 @@
+// Long runs through the real tool: every row's step and symbol against a
+// plain decoding loop of this test's own, and sampled rows and the last
+// ones against the exact reference.
+#include "decoder/decoder.h"
+#include "support/fixed_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct LongRun {
+    int x;
+    int xLength;
+    int resultLength;
+    double p0;
+};
+
+class LongRuns : public ::testing::TestWithParam<LongRun> {};
+
+TEST_P(LongRuns, RowsAndBitsMatchAPlainDecoding)
+{
+    const LongRun r = GetParam();
+    char command[512];
+    std::snprintf(command, sizeof command, "printf '%d %d %d %.17g\\n' | setsid -w %s", r.x, r.xLength, r.resultLength,
+                  r.p0, ORBEL_TOOL_PATH);
+    FILE* tool = ::popen(command, "r");
+    ASSERT_NE(tool, nullptr);
+
+    // The plain loop: the arithmetic written out once more, not the decoder's.
+    const double p[2] = {r.p0, 1.0 - r.p0};
+    const double q[2] = {0.0, r.p0};
+    const double F = static_cast<double>(r.x) / static_cast<double>(1 << r.xLength);
+    double low = 0.0;
+    double width = 1.0;
+    std::string bits;
+
+    char line[1024];
+    int step = 0;
+    int checked = 0;
+    bool inTrace = false;
+    while (std::fgets(line, sizeof line, tool) != nullptr) {
+        const std::string text(line);
+        if (!inTrace) {
+            inTrace = text.rfind("F = ", 0) == 0;
+            continue;
+        }
+        if (text.rfind("Result: Length: ", 0) == 0) {
+            break;
+        }
+        ++step;
+        const int symbol = low + width * q[1] >= F ? 0 : 1;
+        low = low + width * q[symbol];
+        width = width * p[symbol];
+        bits += static_cast<char>('0' + symbol);
+        char head[32];
+        std::snprintf(head, sizeof head, "%2d   %d    ", step, symbol);
+        ASSERT_EQ(text.substr(0, std::string(head).size()), head) << "row " << step;
+        if (step % 9973 == 1 || step > r.resultLength - 50) {
+            ASSERT_EQ(text, std::string(head) + orbel::reference::formatFixed(low, 8) + "    " +
+                                orbel::reference::formatFixed(width, 8) + "\n")
+                << "row " << step;
+            ++checked;
+        }
+    }
+    ASSERT_EQ(step, r.resultLength);
+    std::string bitsLine;
+    if (std::fgets(line, sizeof line, tool) == nullptr) {
+        line[0] = '\0';
+    }
+    // The bits line is long: read it whole.
+    bitsLine = line;
+    while (std::fgets(line, sizeof line, tool) != nullptr) {
+        bitsLine += line;
+    }
+    ::pclose(tool);
+    EXPECT_EQ(bitsLine, bits) << "the bits line differs from the rows' symbols";
+    EXPECT_GT(checked, 50);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, LongRuns,
+                         ::testing::Values(LongRun{27, 6, 1000000, 0.6}, LongRun{1, 0, 1000000, 0.6},
+                                           LongRun{341, 10, 1000000, 0.5}, LongRun{63, 6, 1200000, 0.035}));
+
+} // namespace
