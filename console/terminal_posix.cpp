@@ -183,7 +183,7 @@ void installSignalHandlers()
 {
     struct sigaction ending{};
     ending.sa_handler = onEndingSignal;
-    ending.sa_flags = SA_RESETHAND;
+    ending.sa_flags = static_cast<int>(SA_RESETHAND);
     sigemptyset(&ending.sa_mask);
     for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         sigaction(s, &ending, nullptr);

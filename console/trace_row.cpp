@@ -28,24 +28,35 @@ std::size_t formatInteger(std::int32_t value, char* out)
     return length;
 }
 
-// The number in writer.stepText, made for `step`: counted up from the one
-// before where it follows it, otherwise formatted anew.
+// The number of `step` in the writer: counted up from the one before where
+// it follows it, otherwise formatted anew.
 void updateStep(TraceRowWriter& w, std::int32_t step)
 {
-    if (w.step > 0 && step == w.step + 1) {
-        std::size_t i = w.stepLength;
-        while (i > 0 && w.stepText[i - 1] == '9') {
-            w.stepText[--i] = '0';
-        }
-        if (i > 0) {
-            ++w.stepText[i - 1];
+    if (w.step > 0 && step > w.step && step - w.step == 1) {
+        if (w.lastDigit < 9) {
+            ++w.lastDigit;
         } else {
-            // 99..9 + 1: a one and the zeros, one digit longer.
-            w.stepText[0] = '1';
-            w.stepText[w.stepLength++] = '0';
+            w.lastDigit = 0;
+            std::size_t i = w.prefixLength;
+            while (i > 0 && w.stepPrefix[i - 1] == '9') {
+                w.stepPrefix[--i] = '0';
+            }
+            if (i > 0) {
+                ++w.stepPrefix[i - 1];
+            } else {
+                // 9..9 + 1 in the prefix (or none, from 9 to 10): a one and
+                // the zeros, one digit longer.
+                w.stepPrefix[w.prefixLength] = '0';
+                w.stepPrefix[0] = '1';
+                ++w.prefixLength;
+            }
         }
     } else {
-        w.stepLength = formatInteger(step, w.stepText);
+        char text[11];
+        const std::size_t length = formatInteger(step, text);
+        w.prefixLength = length - 1;
+        std::memcpy(w.stepPrefix, text, w.prefixLength);
+        w.lastDigit = text[length - 1] - '0';
     }
     w.step = step;
 }
@@ -78,7 +89,9 @@ constexpr std::size_t kShortTail = 64;
 void startTraceRows(TraceRowWriter& writer)
 {
     writer.step = 0;
-    writer.stepLength = 0;
+    writer.prefixLength = 0;
+    writer.lastDigit = 0;
+    std::memset(writer.stepPrefix, '0', sizeof writer.stepPrefix);
     writer.tailValid = false;
     writer.low.valid = false;
     writer.width.valid = false;
@@ -102,17 +115,15 @@ char* writeTraceRow(TraceRowWriter& w, const DecodeStep& step, char* out)
         w.symbol = step.symbol;
         w.tailValid = true;
     }
-    if (w.stepLength < 2) {
+    if (w.prefixLength == 0) {
         *out++ = ' '; // "%2d"
     }
-    // The step's digits byte by byte: they were just changed byte by byte,
-    // and a wide load of them would wait for those stores.
-    for (std::size_t i = 0; i < w.stepLength; ++i) {
-        *out++ = w.stepText[i];
-    }
-    // The tail as a copy of a fixed size, a few vector moves; the room
-    // reserved for a row holds what it writes past the text.
-    static_assert(kTraceRowCapacity >= 1 + 11 + kShortTail);
+    // Copies of a fixed size, a few vector moves; the room reserved for a
+    // row holds what they write past the text.
+    static_assert(kTraceRowCapacity >= 1 + sizeof w.stepPrefix + kShortTail);
+    std::memcpy(out, w.stepPrefix, sizeof w.stepPrefix);
+    out += w.prefixLength;
+    *out++ = static_cast<char>('0' + w.lastDigit);
     if (w.tailLength <= kShortTail) {
         std::memcpy(out, w.tail, kShortTail);
         return out + w.tailLength;
