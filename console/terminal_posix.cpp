@@ -7,6 +7,9 @@
 //   ESC [ ? 1000 l   mouse reporting off
 //   ESC [ ? 25 l     hide the cursor
 //   ESC [ ? 25 h     show the cursor
+//   CAN (0x18)       cancel an escape sequence under way: sent before the way
+//                    back to the main screen, which a signal may have cut
+//                    into the middle of a sequence
 #include "console/terminal_posix.h"
 
 #include <cerrno>
@@ -170,6 +173,9 @@ bool takeResize()
 
 void restoreTerminal()
 {
+    if (g_alternateScreen != 0 || g_mouse != 0 || g_cursorHidden != 0) {
+        writeText("\x18");
+    }
     leaveKeyMode();
     setMouseReporting(false);
     setCursorVisible(true);

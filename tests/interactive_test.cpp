@@ -13,7 +13,7 @@ using orbel::testing::sameMode;
 
 // What the tool writes to the terminal as the run ends: back to the screen
 // it was started from.
-const std::string kEndOfRun = "\x1b[?1049l";
+const std::string kEndOfRun = "\x18\x1b[?1049l";
 
 // Starts the tool, dismisses its start-up notice with Enter, and waits for
 // the dialogue's banner; the output before it (the notice, which quotes the

@@ -340,3 +340,59 @@ TEST_F(Terminal, SigtermDuringTheKeyWaitRestoresTheTerminal)
 }
 
 } // namespace
+
+namespace {
+
+enum class Phase { notice, prompt, trace, keyWait };
+
+struct Ending {
+    const char* name;
+    int signo;
+    Phase phase;
+};
+
+void PrintTo(const Ending& e, std::ostream* os)
+{
+    *os << e.name;
+}
+
+class EndingBySignal : public Terminal, public ::testing::WithParamInterface<Ending> {};
+
+// However the run is ended by a signal, the terminal is left as it was.
+TEST_P(EndingBySignal, RestoresTheTerminal)
+{
+    const Ending e = GetParam();
+    startTool();
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    if (e.phase != Phase::notice) {
+        term.key("Enter");
+        ASSERT_TRUE(term.waitForScreen(kBanner));
+    }
+    if (e.phase == Phase::trace) {
+        term.type("27 6 100000000 0.6");
+        term.key("Enter");
+        ASSERT_TRUE(term.waitForScreen("    0.00000000"));
+        term.resize(90, 40); // and a resize while the rows stream
+        ::usleep(200000);
+    } else if (e.phase == Phase::keyWait) {
+        term.type("27 6 5 0.6");
+        term.key("Enter");
+        ASSERT_TRUE(term.waitForScreen("01001"));
+    }
+    const pid_t tool = term.foregroundChild();
+    ASSERT_GT(tool, 0);
+    ::kill(tool, e.signo);
+    const char* note = e.signo == SIGHUP ? "Hangup" : e.signo == SIGQUIT ? "Quit" : "Terminated";
+    expectTerminalRestored(note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndingBySignal,
+    ::testing::Values(Ending{"HupAtNotice", SIGHUP, Phase::notice}, Ending{"QuitAtNotice", SIGQUIT, Phase::notice},
+                      Ending{"TermAtPrompt", SIGTERM, Phase::prompt}, Ending{"HupAtPrompt", SIGHUP, Phase::prompt},
+                      Ending{"QuitAtPrompt", SIGQUIT, Phase::prompt}, Ending{"TermInTrace", SIGTERM, Phase::trace},
+                      Ending{"HupInTrace", SIGHUP, Phase::trace}, Ending{"QuitInTrace", SIGQUIT, Phase::trace},
+                      Ending{"HupAtKeyWait", SIGHUP, Phase::keyWait}, Ending{"QuitAtKeyWait", SIGQUIT, Phase::keyWait}),
+    [](const ::testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
+
+} // namespace
