@@ -2,6 +2,7 @@
 // with no terminal, and typed at a pseudo-terminal. Every run must end with
 // status 0 within seconds, with nothing on standard error (no sanitizer
 // report), and print the dialogue to its end.
+#include "support/clock.h"
 #include "support/pty_session.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,11 @@
 #include <poll.h>
 #include <string>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
+
+using orbel::testing::nowMs;
 
 enum class In { text, empty, closed };
 enum class Out { pipe, devFull, closed, brokenPipe };
@@ -26,13 +28,6 @@ struct ToolRun {
     std::string out;
     std::string err;
 };
-
-long long nowMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 void readInto(int fd, std::string& text)
 {

@@ -1,3 +1,4 @@
+#include "support/clock.h"
 #include "support/pty_session.h"
 
 #include <cerrno>
@@ -8,21 +9,9 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace orbel::testing {
-
-namespace {
-
-long long nowMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
-} // namespace
 
 PtySession::~PtySession()
 {

@@ -1,22 +1,15 @@
+#include "support/clock.h"
 #include "support/tmux_session.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <sstream>
-#include <time.h>
 #include <unistd.h>
 
 namespace orbel::testing {
 
 namespace {
-
-long long nowMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 std::string run(const std::string& command)
 {
