@@ -29,6 +29,7 @@ namespace {
 // State shared with the signal handlers: set before a handler can need it.
 int g_fd = -2; // -2: not opened yet
 struct termios g_savedMode;
+struct termios g_keyModeSettings;
 volatile std::sig_atomic_t g_keyMode = 0;
 volatile std::sig_atomic_t g_alternateScreen = 0;
 volatile std::sig_atomic_t g_mouse = 0;
@@ -51,6 +52,54 @@ void onEndingSignal(int signal)
 void onResize(int)
 {
     g_resized = 1;
+}
+
+// Ctrl+Z at a prompt (or SIGTSTP from elsewhere): the shell gets its
+// terminal back as it was while the tool is stopped, and the tool takes it
+// again as it continues. Everything here is async-signal-safe.
+void onStop(int signal)
+{
+    const int errnoBefore = errno;
+    const std::sig_atomic_t keyMode = g_keyMode;
+    const std::sig_atomic_t alternateScreen = g_alternateScreen;
+    const std::sig_atomic_t mouse = g_mouse;
+    const std::sig_atomic_t cursorHidden = g_cursorHidden;
+    restoreTerminal();
+
+    // Stop now, with the default action; this returns when continued.
+    struct sigaction stop{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction previous{};
+    sigaction(signal, &stop, &previous);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    std::raise(signal);
+    sigprocmask(SIG_BLOCK, &unblock, nullptr);
+    sigaction(signal, &previous, nullptr);
+
+    // Continued: the screen, the mode and the reports as they were. The
+    // alternate screen comes back empty; a box redraws itself (as after a
+    // resize).
+    if (alternateScreen != 0) {
+        g_alternateScreen = 1;
+        writeText("\x1b[?1049h");
+    }
+    if (keyMode != 0 && ::tcsetattr(g_fd, TCSANOW, &g_keyModeSettings) == 0) {
+        g_keyMode = 1;
+    }
+    if (mouse != 0) {
+        g_mouse = 1;
+        writeText("\x1b[?1000h\x1b[?1006h");
+    }
+    if (cursorHidden != 0) {
+        g_cursorHidden = 1;
+        writeText("\x1b[?25l");
+    }
+    g_resized = 1;
+    errno = errnoBefore;
 }
 
 void restoreAtExit()
@@ -102,6 +151,7 @@ bool enterKeyMode()
     mode.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR | IGNCR));
     mode.c_cc[VMIN] = 1;
     mode.c_cc[VTIME] = 0;
+    g_keyModeSettings = mode;
     g_keyMode = 1;
     if (::tcsetattr(fd, TCSANOW, &mode) != 0) {
         g_keyMode = 0;
@@ -185,6 +235,21 @@ void restoreTerminal()
     }
 }
 
+namespace {
+
+// Installs a handler for `signal` unless the signal was ignored when the
+// tool started (as for a job run in the background without job control).
+void handle(int signal, const struct sigaction& action)
+{
+    struct sigaction current{};
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+        return;
+    }
+    sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
 void installSignalHandlers()
 {
     struct sigaction ending{};
@@ -192,8 +257,14 @@ void installSignalHandlers()
     ending.sa_flags = static_cast<int>(SA_RESETHAND);
     sigemptyset(&ending.sa_mask);
     for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        sigaction(s, &ending, nullptr);
+        handle(s, ending);
     }
+    struct sigaction stop{};
+    stop.sa_handler = onStop;
+    stop.sa_flags = SA_RESTART;
+    sigemptyset(&stop.sa_mask);
+    handle(SIGTSTP, stop);
+
     // SA_RESTART: a resize must not cut short a read of the answers.
     struct sigaction resize{};
     resize.sa_handler = onResize;

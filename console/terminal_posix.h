@@ -47,9 +47,10 @@ bool takeResize();
 void restoreTerminal();
 
 // Ends-of-process by signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) restore the
-// terminal first and then take their default action; writes to a closed
-// pipe fail with EPIPE instead of raising SIGPIPE; a change of the
-// terminal's size is noted for takeResize.
+// terminal first and then take their default action; a stop (SIGTSTP, Ctrl+Z
+// at a prompt) restores it while the tool is stopped and takes it again when
+// the tool continues; writes to a closed pipe fail with EPIPE instead of
+// raising SIGPIPE; a change of the terminal's size is noted for takeResize.
 void installSignalHandlers();
 
 } // namespace orbel::posix

@@ -396,3 +396,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
 
 } // namespace
+
+namespace {
+
+// Ctrl+Z at a prompt: while the tool is stopped the shell has its screen and
+// mode back; `fg` gives the tool its screen again, and the run goes on.
+TEST_F(Terminal, CtrlZAtAPromptGivesTheShellItsTerminalUntilFg)
+{
+    startTool();
+    dismissWithEnter();
+    term.key("C-z");
+    ASSERT_TRUE(term.waitForScreen("Stopped"));
+    EXPECT_EQ(term.paneFormat("#{alternate_on}"), "0");
+    term.type("fg");
+    term.key("Enter");
+    for (int i = 0; i < 100 && term.paneFormat("#{alternate_on}") != "1"; ++i) {
+        ::usleep(20000);
+    }
+    EXPECT_EQ(term.paneFormat("#{alternate_on}"), "1");
+    term.type("27 6 5 0.6");
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen("01001"));
+    term.key("q");
+    for (int i = 0; i < 250 && readFile(modeAfter).empty(); ++i) {
+        ::usleep(20000);
+    }
+    EXPECT_EQ(term.paneFormat("#{alternate_on}"), "0");
+    EXPECT_EQ(readFile(modeAfter), readFile(modeBefore));
+}
+
+} // namespace
