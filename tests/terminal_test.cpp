@@ -70,8 +70,10 @@ std::string clickAt(int row, int column)
 class Terminal : public ::testing::Test {
 protected:
     // Starts the tool from the shell, with the shell's `stty -g` taken before
-    // and after the run into files of the test's own.
-    void startTool(int columns = 120, int rows = 45, const std::string& lang = "C.UTF-8")
+    // and after the run into files of the test's own; `redirect` is added to
+    // the tool's command line.
+    void startTool(int columns = 120, int rows = 45, const std::string& lang = "C.UTF-8",
+                   const std::string& redirect = "")
     {
         ASSERT_TRUE(term.start(columns, rows, lang));
         modeBefore = tempPath("before");
@@ -84,7 +86,7 @@ protected:
         // Ctrl+C ends the tool; the script shell goes on to its last line.
         std::ofstream(script) << "trap true INT\n"
                               << "stty -g > " << modeBefore << "\n"
-                              << shellQuote(ORBEL_TOOL_PATH) << "\n"
+                              << shellQuote(ORBEL_TOOL_PATH) << redirect << "\n"
                               << "stty -g > " << modeAfter << "\n";
         term.type("sh " + script);
         ASSERT_TRUE(term.waitForScreen("run.sh"));
@@ -423,6 +425,34 @@ TEST_F(Terminal, CtrlZAtAPromptGivesTheShellItsTerminalUntilFg)
     }
     EXPECT_EQ(term.paneFormat("#{alternate_on}"), "0");
     EXPECT_EQ(readFile(modeAfter), readFile(modeBefore));
+}
+
+} // namespace
+
+namespace {
+
+// Standard output redirected to a file: the whole dialogue lands there, while
+// the box and the key wait still use the terminal.
+TEST_F(Terminal, OutputToAFileStaysThere)
+{
+    const std::string output = tempPath("out.txt");
+    startTool(120, 45, "C.UTF-8", " > " + output);
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreenWithout(kOk));
+    term.type("27 6 5 0.6");
+    term.key("Enter");
+    for (int i = 0; i < 250 && readFile(output).find("01001") == std::string::npos; ++i) {
+        ::usleep(20000);
+    }
+    EXPECT_EQ(term.screen().find(kBanner), std::string::npos) << "the dialogue reached the terminal";
+    term.key("x");
+    expectTerminalRestored();
+    std::ifstream expected(ORBEL_TRANSCRIPTS "/worked-example.out");
+    std::stringstream text;
+    text << expected.rdbuf();
+    EXPECT_EQ(readFile(output), text.str());
+    ::unlink(output.c_str());
 }
 
 } // namespace
