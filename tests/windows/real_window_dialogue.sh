@@ -3,12 +3,15 @@
 # under wine on a virtual display; the notice box is checked and dismissed,
 # the four answers and a final key are typed into the tool's new console
 # window, and what the tool printed and its exit status are checked.
-#   real_window_dialogue.sh ORBEL_EXE SCREEN_TEXT_EXE EXPECTED DISMISS OUTPUT
+#   real_window_dialogue.sh ORBEL_EXE SCREEN_TEXT_EXE EXPECTED DISMISS OUTPUT [KEY]
 # DISMISS: return, escape or close (a click on the box's close button).
 # OUTPUT:  console: standard output is the console; EXPECTED is the text the
 #                   console window shows at the end.
 #          file:    standard output is redirected to a file; EXPECTED is the
 #                   file's text (LF line ends; the file's are CR LF).
+# KEY:     the key that ends the run (an xdotool name, default q). Where it is
+#          given, Shift, Ctrl and Caps Lock are pressed alone first, and the
+#          tool must go on waiting.
 set -u
 here=$(dirname "$0")
 source "$here/window_harness.sh"
@@ -17,6 +20,7 @@ HARNESS_SCREEN_TEXT=$2
 expected=$3
 dismiss=$4
 output=$5
+final_key=${6:-}
 name=$(basename "$exe")
 fail() { echo "$*" >&2; exit 1; }
 
@@ -75,7 +79,11 @@ if [[ $(shown) != "$(cat "$expected")" ]]; then
     exit 1
 fi
 [[ $(harness_wait_exit 2) == timeout ]] || fail "the tool ended before the key"
-harness_key "$console" q
+if [[ -n $final_key ]]; then
+    harness_key "$console" Shift_L Control_L Caps_Lock Caps_Lock
+    [[ $(harness_wait_exit 2) == timeout ]] || fail "a modifier or lock key alone ended the wait"
+fi
+harness_key "$console" "${final_key:-q}"
 status=$(harness_wait_exit)
 [[ $status == 0 ]] || fail "exit status $status, expected 0"
 echo "notice dismissed by $dismiss, dialogue in a new console, output to the $output: as expected"
