@@ -28,6 +28,16 @@ void startPastNotice(PtySession& tool)
     tool.forgetOutputThrough(banner);
 }
 
+// Starts the tool, answers all four prompts on one line (with `after` left
+// over on it) and waits until the tool waits for the key.
+void startAtKeyWait(PtySession& tool, const std::string& after = "")
+{
+    startPastNotice(tool);
+    tool.send("27 6 5 0.6" + after + "\r");
+    ASSERT_TRUE(tool.waitFor("01001"));
+    ASSERT_EQ(tool.waitExit(200), -1) << "the tool should wait for a key";
+}
+
 class AtTerminal : public ::testing::Test {
 protected:
     void SetUp() override
@@ -104,10 +114,7 @@ TEST_P(KeysThatCount, EndTheWaitAndLeaveNothingBehind)
 {
     PtySession tool;
     const termios before = PtySession::modeOfNewTerminal();
-    startPastNotice(tool);
-    tool.send("27 6 5 0.6 and more\r");
-    ASSERT_TRUE(tool.waitFor("01001"));
-    ASSERT_EQ(tool.waitExit(200), -1);
+    ASSERT_NO_FATAL_FAILURE(startAtKeyWait(tool, " and more"));
     tool.send(GetParam().bytes);
     EXPECT_EQ(tool.waitExit(), 0);
     EXPECT_TRUE(sameMode(tool.mode(), before));
@@ -147,10 +154,7 @@ TEST_F(AtTerminal, SignalsDuringTheKeyWaitRestoreTheTerminal)
     for (const int signo : {SIGTERM, SIGHUP, SIGQUIT}) {
         PtySession t;
         const termios mode = PtySession::modeOfNewTerminal();
-        startPastNotice(t);
-        t.send("27 6 5 0.6\r");
-        ASSERT_TRUE(t.waitFor("01001"));
-        ASSERT_EQ(t.waitExit(200), -1);
+        ASSERT_NO_FATAL_FAILURE(startAtKeyWait(t));
         t.signal(signo);
         EXPECT_EQ(t.waitExit(), 128 + signo);
         EXPECT_TRUE(sameMode(t.mode(), mode)) << "signal " << signo;
