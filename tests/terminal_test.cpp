@@ -402,10 +402,19 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 // Ctrl+Z at a prompt: while the tool is stopped the shell has its screen and
-// mode back; `fg` gives the tool its screen again, and the run goes on.
+// mode back; `fg` gives the tool its screen again, and the run goes on. The
+// tool is started by the shell itself here, not from a script: a script's
+// shell stops at once and its parent would report the stop before the tool
+// has put the terminal back.
 TEST_F(Terminal, CtrlZAtAPromptGivesTheShellItsTerminalUntilFg)
 {
-    startTool();
+    ASSERT_TRUE(term.start(120, 45, "C.UTF-8"));
+    modeBefore = tempPath("before");
+    modeAfter = tempPath("after");
+    term.type("stty -g > " + modeBefore);
+    term.key("Enter");
+    term.type(shellQuote(ORBEL_TOOL_PATH));
+    term.key("Enter");
     dismissWithEnter();
     term.key("C-z");
     ASSERT_TRUE(term.waitForScreen("Stopped"));
@@ -420,10 +429,16 @@ TEST_F(Terminal, CtrlZAtAPromptGivesTheShellItsTerminalUntilFg)
     term.key("Enter");
     ASSERT_TRUE(term.waitForScreen("01001"));
     term.key("q");
+    for (int i = 0; i < 100 && term.paneFormat("#{alternate_on}") != "0"; ++i) {
+        ::usleep(20000);
+    }
+    term.type("stty -g > " + modeAfter);
+    term.key("Enter");
     for (int i = 0; i < 250 && readFile(modeAfter).empty(); ++i) {
         ::usleep(20000);
     }
     EXPECT_EQ(term.paneFormat("#{alternate_on}"), "0");
+    EXPECT_FALSE(readFile(modeBefore).empty());
     EXPECT_EQ(readFile(modeAfter), readFile(modeBefore));
 }
 
