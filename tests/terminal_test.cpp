@@ -82,7 +82,7 @@ protected:
         term.key("Enter");
         ASSERT_TRUE(term.waitForScreen("second line"));
         // The command is a script of the test's own, to keep the typed line short.
-        const std::string script = tempPath("run.sh");
+        script = tempPath("run.sh");
         // Ctrl+C ends the tool; the script shell goes on to its last line.
         std::ofstream(script) << "trap true INT\n"
                               << "stty -g > " << modeBefore << "\n"
@@ -102,7 +102,7 @@ protected:
 
     ~Terminal() override
     {
-        for (const std::string& path : {modeBefore, modeAfter}) {
+        for (const std::string& path : {modeBefore, modeAfter, script}) {
             if (!path.empty()) {
                 ::unlink(path.c_str());
             }
@@ -149,6 +149,7 @@ protected:
     TmuxSession term;
     std::string modeBefore;
     std::string modeAfter;
+    std::string script;
     std::string shellScreen;
 };
 
