@@ -94,9 +94,8 @@ std::int32_t runDialogueOn(std::FILE* input, std::FILE* output, bool interactive
         print(out, "Decoding error!\n");
     }
     writeOutput(out, "Result: Length: ");
-    char* end = reserveOutput(out, 16);
-    end += std::snprintf(end, 16, "%d", static_cast<int>(result.count));
-    commitOutput(out, end);
+    char* count = reserveOutput(out, 11);
+    commitOutput(out, count + formatInteger(result.count, count));
     print(out, "; Bits:\n");
 
     // The bits line: the symbols of the same run, taken again from the

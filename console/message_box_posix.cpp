@@ -13,19 +13,14 @@
 #include "console/message_box_layout.h"
 #include "console/terminal_posix.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <poll.h>
-#include <unistd.h>
 
 namespace orbel::posix {
 
 namespace {
-
-constexpr int kSequenceTimeoutMs = 100;
 
 bool localeIsUtf8()
 {
@@ -259,9 +254,8 @@ Action actionOfKey(const unsigned char* b, std::size_t n)
 
 void showMessageBox(const char* text, const char* caption)
 {
-    const int fd = terminalFd();
-    if (fd < 0 || !enterKeyMode()) {
-        return;
+    if (!enterKeyMode()) {
+        return; // no terminal
     }
     static BoxState state; // large; one box at a time
     state.text = text;
@@ -283,26 +277,18 @@ void showMessageBox(const char* text, const char* caption)
         if (takeResize()) {
             draw(state);
         }
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, count > 0 ? kSequenceTimeoutMs : -1);
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            break;
+        unsigned char byte = 0;
+        const ByteRead got = readTerminalByte(count > 0 ? kSequenceTimeoutMs : -1, byte);
+        if (got == ByteRead::interrupted) {
+            continue; // a resize is redrawn at the top of the loop
         }
-        if (ready == 0) {
+        if (got == ByteRead::timeout) {
             dismissed = count == 1 && pending[0] == 0x1b; // a lone Escape
             count = 0;
             continue;
         }
-        unsigned char byte = 0;
-        const ssize_t n = ::read(fd, &byte, 1);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break; // the terminal is gone
+        if (got == ByteRead::gone) {
+            break;
         }
         pending[count++] = byte;
         while (count > 0 && !dismissed) {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <initializer_list>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -166,6 +167,23 @@ void leaveKeyMode()
         ::tcsetattr(g_fd, TCSANOW, &g_savedMode);
         g_keyMode = 0;
     }
+}
+
+ByteRead readTerminalByte(int timeoutMs, unsigned char& byte)
+{
+    pollfd p{g_fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, timeoutMs);
+    if (ready < 0) {
+        return errno == EINTR ? ByteRead::interrupted : ByteRead::gone;
+    }
+    if (ready == 0) {
+        return ByteRead::timeout;
+    }
+    const ssize_t n = ::read(g_fd, &byte, 1);
+    if (n < 0 && errno == EINTR) {
+        return ByteRead::interrupted;
+    }
+    return n == 1 ? ByteRead::byte : ByteRead::gone;
 }
 
 void enterAlternateScreen()

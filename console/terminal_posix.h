@@ -27,6 +27,21 @@ bool enterKeyMode();
 // Puts back the mode saved by enterKeyMode.
 void leaveKeyMode();
 
+// How long the bytes of one key's sequence may lie apart: a lone Escape is
+// told from the start of a sequence by no byte following within this time.
+inline constexpr int kSequenceTimeoutMs = 100;
+
+enum class ByteRead {
+    byte,        // a byte was read
+    timeout,     // none came within the time
+    interrupted, // a signal came first (a resize, say)
+    gone,        // the terminal is gone, or cannot be read
+};
+
+// Reads one byte from the terminal, waiting at most timeoutMs (-1: as long
+// as it takes).
+ByteRead readTerminalByte(int timeoutMs, unsigned char& byte);
+
 // The alternate screen, from now to the end of the run (or restoreTerminal).
 void enterAlternateScreen();
 bool inAlternateScreen();

@@ -6,9 +6,6 @@
 
 namespace orbel {
 
-namespace {
-
-// "%d" of a signed 32-bit number.
 std::size_t formatInteger(std::int32_t value, char* out)
 {
     char digits[11];
@@ -27,6 +24,8 @@ std::size_t formatInteger(std::int32_t value, char* out)
     }
     return length;
 }
+
+namespace {
 
 // The number of `step` in the writer: counted up from the one before where
 // it follows it, otherwise formatted anew.
