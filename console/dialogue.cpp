@@ -1,6 +1,7 @@
 #include "console/dialogue.h"
 
 #include "console/format_fixed.h"
+#include "console/input.h"
 #include "console/key_wait.h"
 #include "console/number_reader.h"
 #include "console/output.h"
@@ -8,7 +9,7 @@
 #include "console/trace_row.h"
 #include "decoder/decoder.h"
 
-#include <cstdio>
+#include <cstdio> // stdin, stdout for isConsole
 
 namespace orbel {
 
@@ -18,11 +19,6 @@ constexpr char kBanner[] = "Orbel 1.0 - binary arithmetic decoder\n";
 constexpr char kExpectInteger[] = "Please enter a whole decimal number, such as 27.\n";
 constexpr char kExpectReal[] = "Please enter a decimal number, such as 0.6.\n";
 constexpr char kOutOfRange[] = "Please enter a whole number from -2147483648 to 2147483647.\n";
-
-int nextByte(void* context)
-{
-    return std::getc(static_cast<std::FILE*>(context));
-}
 
 void print(Output& out, const char* text)
 {
@@ -38,6 +34,9 @@ void ask(Output& out, InputCursor& in, const char* prompt, const char* expected,
 {
     for (;;) {
         print(out, prompt);
+        // What was printed so far reaches the stream before the tool waits
+        // for an answer: a run ended at a prompt (Ctrl+C, say) keeps it.
+        flushOutput(out);
         T value{};
         const ReadResult r = read(in, value);
         if (r == ReadResult::number) {
@@ -64,11 +63,16 @@ void printReal(Output& out, const char* label, double value)
 
 } // namespace
 
-std::int32_t runDialogueOn(std::FILE* input, std::FILE* output, bool interactive, void (*keyWait)())
+std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
 {
-    Output out;
-    openOutput(out, output, interactive);
-    InputCursor in = makeInputCursor(ByteSource{nextByte, input});
+    // Static: 68 KiB of buffers have no place on a stack that may be small.
+    static Output outputBuffer;
+    static Input inputBuffer;
+    Output& out = outputBuffer;
+    Input& input = inputBuffer;
+    openOutput(out, streams.output, streams.outputIsConsole);
+    openInput(input, streams.input, streams.inputIsConsole);
+    InputCursor in = makeInputCursor(inputSource(input));
 
     print(out, kBanner);
     DialogueInput d{0, 0, 0, 0.0};
@@ -113,7 +117,7 @@ std::int32_t runDialogueOn(std::FILE* input, std::FILE* output, bool interactive
 
 std::int32_t runDialogue()
 {
-    return runDialogueOn(stdin, stdout, isConsole(stdout), waitForKey);
+    return runDialogueOn(DialogueStreams{0, isConsole(stdin), 1, isConsole(stdout)}, waitForKey);
 }
 
 } // namespace orbel

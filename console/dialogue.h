@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 namespace orbel {
 
@@ -21,9 +20,17 @@ struct DialogueInput {
 // the console, and returns the exit status: 0.
 std::int32_t runDialogue();
 
-// The same dialogue on the given streams. `interactive` says that `output` is
-// a terminal, where every print must be on the screen before the tool goes
-// on. `keyWait` is called once at the end, after all output is written.
-std::int32_t runDialogueOn(std::FILE* input, std::FILE* output, bool interactive, void (*keyWait)());
+// The descriptors a dialogue runs on, and what they are.
+struct DialogueStreams {
+    int input;            // the answers are read from here
+    bool inputIsConsole;  // a terminal or console, where a person types
+    int output;           // the dialogue is printed here
+    bool outputIsConsole; // every print must be on the screen before the tool goes on
+};
+
+// The same dialogue on the given streams. `keyWait` is called once at the
+// end, after all output is written. One dialogue at a time: its buffers are
+// in static storage.
+std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)());
 
 } // namespace orbel

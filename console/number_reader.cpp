@@ -23,6 +23,7 @@ int peek(InputCursor& in)
     const int c = in.source.next(in.source.context);
     if (c < 0) {
         in.ended = true;
+        in.failed = c == kByteError;
         return kEnd;
     }
     in.held[in.heldCount++] = c;
@@ -154,7 +155,7 @@ double toDouble(DecimalText& d, bool negative)
 
 InputCursor makeInputCursor(ByteSource source)
 {
-    return InputCursor{source, {0, 0, 0}, 0, false};
+    return InputCursor{source, {0, 0, 0}, 0, false, false};
 }
 
 ReadResult readInteger(InputCursor& in, std::int32_t& value)
@@ -164,7 +165,7 @@ ReadResult readInteger(InputCursor& in, std::int32_t& value)
     }
     const bool negative = takeSign(in);
     if (!isDigit(peek(in))) {
-        return ReadResult::notANumber;
+        return in.failed ? ReadResult::endOfInput : ReadResult::notANumber;
     }
     // Magnitudes are summed up to just past 2^31, then only consumed.
     constexpr std::int64_t kLimit = std::int64_t{1} << 31;
@@ -174,6 +175,9 @@ ReadResult readInteger(InputCursor& in, std::int32_t& value)
             magnitude = magnitude * 10 + (c - '0');
         }
         advance(in);
+    }
+    if (in.failed) {
+        return ReadResult::endOfInput; // the digits may go on beyond the failed read
     }
     const std::int64_t signedValue = negative ? -magnitude : magnitude;
     if (signedValue < std::numeric_limits<std::int32_t>::min() ||
@@ -206,7 +210,7 @@ ReadResult readReal(InputCursor& in, double& value)
         }
     }
     if (!anyDigit) {
-        return ReadResult::notANumber;
+        return in.failed ? ReadResult::endOfInput : ReadResult::notANumber;
     }
     const int e = peek(in);
     if (e == 'e' || e == 'E') {
@@ -232,6 +236,9 @@ ReadResult readReal(InputCursor& in, double& value)
             }
             giveBack(in, e);
         }
+    }
+    if (in.failed) {
+        return ReadResult::endOfInput; // the number may go on beyond the failed read
     }
     value = toDouble(d, negative);
     return ReadResult::number;

@@ -20,9 +20,13 @@
 //                the range of a double they read as +-infinity, below the
 //                smallest subnormal as +-0, and otherwise as the double
 //                nearest to the exact decimal value (ties to even).
-// - endOfInput:  the stream ended before any number began.
-// Once the source has reported its end it is never asked again, so a
-// terminal's end of input (Ctrl+D) ends every later read at once as well.
+// - endOfInput:  the stream ended before any number began, or it failed
+//                (kByteError) before the number was complete: a number cut
+//                short by a failed read is never taken as a whole one. The
+//                value is untouched.
+// Once the source has reported its end or an error it is never asked again,
+// so a terminal's end of input (Ctrl+D) ends every later read at once as
+// well.
 // Memory is constant whatever the length of the input.
 #pragma once
 
@@ -30,8 +34,11 @@
 
 namespace orbel {
 
-// Where the bytes come from: next(context) returns the next byte (0 to 255)
-// or -1 at the end of the stream.
+// Where the bytes come from: next(context) returns the next byte (0 to 255),
+// kEndOfBytes at the end of the stream or kByteError where it failed.
+inline constexpr int kEndOfBytes = -1;
+inline constexpr int kByteError = -2;
+
 struct ByteSource {
     int (*next)(void* context);
     void* context;
@@ -42,7 +49,8 @@ struct InputCursor {
     ByteSource source;
     int held[3];   // bytes read ahead and given back, the next one last
     int heldCount;
-    bool ended;    // the source has returned -1
+    bool ended;    // the source has returned kEndOfBytes or kByteError
+    bool failed;   // ... and it was kByteError
 };
 
 InputCursor makeInputCursor(ByteSource source);

@@ -1,16 +1,17 @@
 #include "console/output.h"
 
+#include "console/stream_io.h"
+
 #include <cstring>
 
 namespace orbel {
 
-void openOutput(Output& out, std::FILE* stream, bool interactive)
+void openOutput(Output& out, int fd, bool interactive)
 {
-    out.stream = stream;
+    out.fd = fd;
     out.interactive = interactive;
     out.failed = false;
     out.used = 0;
-    std::setvbuf(stream, nullptr, _IONBF, 0);
 }
 
 void flushOutput(Output& out)
@@ -18,11 +19,8 @@ void flushOutput(Output& out)
     if (out.used == 0) {
         return;
     }
-    if (!out.failed) {
-        const std::size_t written = std::fwrite(out.buffer, 1, out.used, out.stream);
-        if (written != out.used || std::fflush(out.stream) != 0) {
-            out.failed = true;
-        }
+    if (!out.failed && !writeAll(out.fd, out.buffer, out.used)) {
+        out.failed = true;
     }
     out.used = 0;
 }

@@ -1,31 +1,32 @@
-// The dialogue's output: text gathered in a buffer and written to a stdio
-// stream in large blocks.
+// The dialogue's output: text gathered in a buffer and written to a
+// descriptor in large blocks, through writeAll, so that no byte is lost to
+// an interrupted, short or would-block write.
 //
 // On a terminal (interactive) every print is written out and flushed when it
 // ends, so a prompt is visible while its read waits and each trace row is on
 // the screen before the next step is taken. Elsewhere (a file, a pipe) the
 // text is written when the buffer fills and at the end.
 //
-// A failed write is not reported: the stream is then taken as gone, and later
-// prints are dropped rather than retried.
+// A write that fails for real (a closed pipe, a full disk, an I/O error) is
+// not reported: the stream is then taken as gone, and later prints are
+// dropped rather than retried. The buffer is large: keep an Output in
+// static storage, not on the stack.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 
 namespace orbel {
 
 struct Output {
-    std::FILE* stream;
+    int fd;
     bool interactive; // flush at the end of every print
     bool failed;      // a write failed; nothing more is written
     std::size_t used;
     char buffer[1 << 16];
 };
 
-// Prepares `out` for `stream`. The stream is made unbuffered: this buffer is
-// the only one, so no text waits in two places.
-void openOutput(Output& out, std::FILE* stream, bool interactive);
+// Prepares `out` for descriptor `fd`.
+void openOutput(Output& out, int fd, bool interactive);
 
 // Writes out everything buffered.
 void flushOutput(Output& out);

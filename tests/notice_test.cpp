@@ -81,7 +81,7 @@ std::string dialogueOfWorkedExample()
     std::FILE* out = std::tmpfile();
     std::fputs("27\n6\n5\n0.6\n", in);
     std::rewind(in);
-    orbel::runDialogueOn(in, out, false, noKey);
+    orbel::runDialogueOn(orbel::DialogueStreams{fileno(in), false, fileno(out), false}, noKey);
     std::rewind(out);
     std::string text;
     for (int c = std::getc(out); c != EOF; c = std::getc(out)) {

@@ -1,0 +1,40 @@
+// The dialogue's bytes through the standard descriptors, with nothing lost.
+//
+// Another process that shares a pipe or terminal with the tool can make it
+// non-blocking, and any signal can cut a read or a write short. These calls
+// see such a stream through: they stop only where the stream itself has
+// failed or ended, never because a call was interrupted or would have
+// blocked. One implementation per platform: stream_io_posix.cpp,
+// stream_io_windows.cpp.
+#pragma once
+
+#include <cstddef>
+
+namespace orbel {
+
+// Writes all `size` bytes to descriptor `fd`. A write interrupted by a signal
+// is made again, a descriptor that would block is waited on until it can
+// take bytes, and a short write is continued where it stopped. False only on
+// a real error (a closed pipe, a full disk, a write past the file-size
+// limit, an I/O error, a descriptor that is not open): the bytes not yet
+// written are then lost, and so would be any later ones.
+//
+// Windows: each line feed is written as CR LF, the platform's line end.
+bool writeAll(int fd, const char* bytes, std::size_t size);
+
+// Reads up to `size` bytes (at least 1) from descriptor `fd` into `buffer`,
+// waiting for them as long as it takes: an interrupted read is made again
+// and a descriptor that would block is waited on until it has bytes.
+// Returns how many were read, 0 at the end of the input, or -1 on a real
+// error (the descriptor is not open, an I/O error).
+//
+// Windows: the descriptor's text mode applies (CR LF reads as LF).
+long readSome(int fd, char* buffer, std::size_t size);
+
+// Called when a wait inside writeAll or readSome was interrupted by a signal,
+// before the call goes on (null: nothing is called). The terminal's owner
+// uses it to draw the screen again after the tool was stopped and continued.
+using InterruptionHook = void (*)();
+void setInterruptionHook(InterruptionHook hook);
+
+} // namespace orbel

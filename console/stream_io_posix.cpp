@@ -1,0 +1,93 @@
+#include "console/stream_io.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+
+namespace orbel {
+
+namespace {
+
+InterruptionHook g_onInterrupted = nullptr;
+
+void interrupted()
+{
+    if (g_onInterrupted != nullptr) {
+        g_onInterrupted();
+    }
+}
+
+// Waits until `fd` is ready for `events`. False where the wait itself
+// failed; a descriptor that is in error or hung up counts as ready, so that
+// the next read or write reports what happened.
+bool waitUntilReady(int fd, short events)
+{
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int ready = ::poll(&p, 1, -1);
+        if (ready > 0) {
+            return (p.revents & POLLNVAL) == 0;
+        }
+        if (ready < 0 && errno != EINTR && errno != EAGAIN) {
+            return false;
+        }
+        if (ready < 0 && errno == EINTR) {
+            interrupted();
+        }
+    }
+}
+
+bool wouldBlock(int error)
+{
+    return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+} // namespace
+
+void setInterruptionHook(InterruptionHook hook)
+{
+    g_onInterrupted = hook;
+}
+
+bool writeAll(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, bytes, size);
+        if (n > 0) {
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            interrupted();
+        } else if (n < 0 && wouldBlock(errno)) {
+            if (!waitUntilReady(fd, POLLOUT)) {
+                return false;
+            }
+        } else {
+            return false; // a real error; write(2) never returns 0 for bytes it was given
+        }
+    }
+    return true;
+}
+
+long readSome(int fd, char* buffer, std::size_t size)
+{
+    // The wait comes first, so that a signal while the tool waits for an
+    // answer reaches the hook (a read(2) would be restarted by the kernel
+    // after a handler installed with SA_RESTART).
+    for (;;) {
+        if (!waitUntilReady(fd, POLLIN)) {
+            return -1;
+        }
+        const ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0) {
+            return static_cast<long>(n);
+        }
+        if (errno == EINTR) {
+            interrupted();
+        } else if (!wouldBlock(errno)) {
+            return -1;
+        }
+    }
+}
+
+} // namespace orbel
