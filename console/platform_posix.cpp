@@ -6,6 +6,7 @@
 #include "console/platform.h"
 
 #include "console/message_box_posix.h"
+#include "console/stream_io.h"
 #include "console/terminal_posix.h"
 
 #include <unistd.h>
@@ -14,6 +15,7 @@ namespace orbel {
 
 void preparePlatform()
 {
+    openClosedStandardDescriptors();
     posix::installSignalHandlers();
 }
 

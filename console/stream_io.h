@@ -31,6 +31,14 @@ bool writeAll(int fd, const char* bytes, std::size_t size);
 // Windows: the descriptor's text mode applies (CR LF reads as LF).
 long readSome(int fd, char* buffer, std::size_t size);
 
+// Opens each of the standard descriptors 0, 1 and 2 that is closed on the
+// null device (for reading as 0, for writing as 1 and 2), so that a closed
+// input reads as an empty one and a closed output takes every byte and
+// shows nothing, and no descriptor the tool opens later (the terminal) can
+// take the place of a standard one. Called at start, before anything else is
+// opened. Windows: nothing (the C runtime keeps its standard descriptors).
+void openClosedStandardDescriptors();
+
 // Called when a wait inside writeAll or readSome was interrupted by a signal,
 // before the call goes on (null: nothing is called). The terminal's owner
 // uses it to draw the screen again after the tool was stopped and continued.

@@ -63,6 +63,10 @@ bool writeAll(int fd, const char* bytes, std::size_t size)
     return writeHandle(handle, piece, used);
 }
 
+void openClosedStandardDescriptors()
+{
+}
+
 long readSome(int fd, char* buffer, std::size_t size)
 {
     const unsigned int count = size > 0x10000000 ? 0x10000000u : static_cast<unsigned int>(size);

@@ -294,6 +294,9 @@ void installSignalHandlers()
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, nullptr);
+    // A write past the file-size limit fails with EFBIG, like any other
+    // failed write, instead of ending the run.
+    sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 } // namespace orbel::posix

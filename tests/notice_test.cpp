@@ -85,7 +85,9 @@ std::string dialogueOfWorkedExample()
     std::rewind(out);
     std::string text;
     for (int c = std::getc(out); c != EOF; c = std::getc(out)) {
-        text += static_cast<char>(c);
+        if (c != '\r') { // Windows writes each line end as CR LF
+            text += static_cast<char>(c);
+        }
     }
     std::fclose(in);
     std::fclose(out);

@@ -29,6 +29,16 @@ PtySession::~PtySession()
 
 bool PtySession::start(const std::string& program, unsigned short rows, unsigned short columns)
 {
+    return start(std::vector<std::string>{program}, rows, columns);
+}
+
+bool PtySession::start(const std::vector<std::string>& command, unsigned short rows, unsigned short columns)
+{
+    std::vector<char*> argv;
+    for (const std::string& word : command) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
     winsize size{};
     size.ws_row = rows;
     size.ws_col = columns;
@@ -47,7 +57,7 @@ bool PtySession::start(const std::string& program, unsigned short rows, unsigned
         ::dup2(slave_, 2);
         ::close(master_);
         ::close(slave_);
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/types.h>
 #include <termios.h>
+#include <vector>
 
 namespace orbel::testing {
 
@@ -19,6 +20,9 @@ public:
 
     // Starts `program` (no arguments) on a new terminal of rows x columns.
     bool start(const std::string& program, unsigned short rows = 24, unsigned short columns = 80);
+
+    // The same with arguments: command[0] is the program.
+    bool start(const std::vector<std::string>& command, unsigned short rows = 24, unsigned short columns = 80);
 
     // Types text at the terminal.
     void send(const std::string& text);

@@ -1,0 +1,359 @@
+// Streams that fail, fall short, would block or are missing, made to happen
+// for real: the whole output must be the same, byte for byte, as that of a
+// run on well-behaved streams, and no answer may be lost.
+#include "console/input.h"
+#include "support/clock.h"
+#include "support/pty_session.h"
+#include "support/tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using orbel::testing::InputKind;
+using orbel::testing::nowMs;
+using orbel::testing::OutputKind;
+using orbel::testing::PtySession;
+using orbel::testing::runTool;
+using orbel::testing::ToolOptions;
+using orbel::testing::ToolRun;
+
+// Every value of every row changes: no row repeats the one before.
+const std::string kHeavyTrace = "1073741823\n30\n200000\n1e-7\n";
+const std::string kWorkedExample = "27\n6\n5\n0.6\n";
+const std::string kWorkedExampleWithMark = "\xef\xbb\xbf" + kWorkedExample;
+
+const std::string& referenceOf(const std::string& input)
+{
+    static std::string heavy;
+    static std::string worked;
+    // A byte-order mark changes nothing of what is printed.
+    std::string& cached = input == kHeavyTrace ? heavy : worked;
+    if (cached.empty()) {
+        const ToolRun r = runTool(input == kHeavyTrace ? kHeavyTrace : kWorkedExample);
+        EXPECT_EQ(r.status, 0);
+        cached = r.out;
+    }
+    return cached;
+}
+
+void expectWholeOutput(const ToolRun& r, const std::string& input)
+{
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string& expected = referenceOf(input);
+    ASSERT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected) << "the output differs from that of a run without faults";
+}
+
+TEST(StreamFaults, ReferenceRunsAreWhole)
+{
+    const std::string& heavy = referenceOf(kHeavyTrace);
+    EXPECT_EQ(heavy.substr(heavy.size() - 200000 - 30, 30), "Result: Length: 200000; Bits:\n");
+    EXPECT_NE(referenceOf(kWorkedExample).find(" 5   1    0.41184000    0.03456000\nResult: Length: 5; Bits:\n01001"),
+              std::string::npos);
+}
+
+struct InjectedFault {
+    const char* name;
+    const std::string* input;
+    std::vector<std::string> environment;
+};
+
+const InjectedFault kInjectedFaults[] = {
+    {"the second write interrupted", &kHeavyTrace, {"ORBEL_FAIL_WRITES=2:EINTR"}},
+    {"the second write would block", &kHeavyTrace, {"ORBEL_FAIL_WRITES=2:EAGAIN"}},
+    {"the first write would block", &kHeavyTrace, {"ORBEL_FAIL_WRITES=1:EAGAIN"}},
+    {"several writes fail in a row and apart", &kHeavyTrace,
+     {"ORBEL_FAIL_WRITES=3:EINTR,4:EAGAIN,5:EINTR,40:EAGAIN,41:EAGAIN,97:EINTR"}},
+    {"every write falls short", &kHeavyTrace, {"ORBEL_SHORT_WRITES=7"}},
+    {"short writes and failed ones", &kHeavyTrace, {"ORBEL_SHORT_WRITES=11", "ORBEL_FAIL_WRITES=2:EINTR,9:EAGAIN"}},
+    {"one-byte reads, one interrupted inside a number", &kHeavyTrace,
+     {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=3:EINTR"}},
+    {"reads that would block, before and inside numbers", &kHeavyTrace,
+     {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=1:EAGAIN,2:EAGAIN,13:EINTR,14:EAGAIN,25:EINTR"}},
+    {"a byte-order mark read a byte at a time", &kWorkedExampleWithMark, {"ORBEL_READ_AT_MOST=1"}},
+    {"a read interrupted at each prompt of the worked example", &kWorkedExample,
+     {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=2:EINTR,4:EINTR,6:EAGAIN,8:EINTR,11:EINTR"}},
+};
+
+TEST(StreamFaults, InjectedFaultsLoseNothing)
+{
+    for (const InjectedFault& fault : kInjectedFaults) {
+        SCOPED_TRACE(fault.name);
+        ToolOptions o;
+        o.input = *fault.input;
+        o.environment = fault.environment;
+        o.preload = ORBEL_FAULT_LIBRARY;
+        expectWholeOutput(runTool(o), *fault.input);
+    }
+}
+
+TEST(StreamFaults, SignalStormWhileWritingToASlowPipe)
+{
+    // Resizes arrive every few milliseconds while the tool writes into a
+    // pipe that is read slowly: writes are cut short for real.
+    ToolOptions o;
+    o.input = kHeavyTrace;
+    o.readChunk = 16384;
+    o.readPauseMs = 1;
+    int sent = 0;
+    o.whileRunning = [&sent](pid_t pid, const std::string&) {
+        ::kill(pid, SIGWINCH);
+        ++sent;
+    };
+    expectWholeOutput(runTool(o), kHeavyTrace);
+    EXPECT_GT(sent, 10);
+}
+
+TEST(StreamFaults, NonBlockingOutputPipe)
+{
+    const struct {
+        const char* name;
+        int readerDelayMs;
+        std::size_t readChunk;
+        int readPauseMs;
+    } cases[] = {
+        {"a reader that comes late", 400, 65536, 0},
+        {"a slow reader", 0, 8192, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolOptions o;
+        o.input = kHeavyTrace;
+        o.nonBlockingOutput = true;
+        o.readerDelayMs = c.readerDelayMs;
+        o.readChunk = c.readChunk;
+        o.readPauseMs = c.readPauseMs;
+        expectWholeOutput(runTool(o), kHeavyTrace);
+    }
+}
+
+TEST(StreamFaults, NonBlockingInputPipeWithLateAnswers)
+{
+    ToolOptions o;
+    o.inputKind = InputKind::pipe;
+    o.nonBlockingInput = true;
+    o.inputChunks = {"2", "7\n", "6\n5", "\n0.", "6\n"};
+    o.chunkDelayMs = 150;
+    expectWholeOutput(runTool(o), kWorkedExample);
+}
+
+TEST(StreamFaults, FileSizeLimit)
+{
+    // The file takes bytes up to its limit and the write past it fails (no
+    // SIGXFSZ ends the run): what the file holds is the start of the whole.
+    ToolOptions o;
+    o.input = kHeavyTrace;
+    o.outputKind = OutputKind::file;
+    o.fileSizeLimit = 100000;
+    const ToolRun r = runTool(o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(r.out == referenceOf(kHeavyTrace).substr(0, 100000));
+}
+
+TEST(StreamFaults, ClosedInputReadsAsEmpty)
+{
+    ToolOptions closed;
+    closed.inputKind = InputKind::closed;
+    ToolOptions empty;
+    empty.inputKind = InputKind::empty;
+    const ToolRun a = runTool(closed);
+    const ToolRun b = runTool(empty);
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.err, "");
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_NE(a.out.find("Result: Length: 0; Bits:\n"), std::string::npos);
+}
+
+TEST(StreamFaults, PrintedTextReachesAFileBeforeEachAnswer)
+{
+    // One answer given, the run ended by Ctrl+C at the second prompt: the
+    // file holds everything printed up to then.
+    const std::string expected = "Orbel 1.0 - binary arithmetic decoder\nInput x (dec): Input x length (dec): ";
+    ToolOptions o;
+    o.inputKind = InputKind::pipe;
+    o.inputChunks = {"27\n", "6\n"};
+    o.chunkDelayMs = 60000; // the second answer never comes
+    o.outputKind = OutputKind::file;
+    bool interrupted = false;
+    const long long giveUpAt = nowMs() + 20000;
+    o.whileRunning = [&](pid_t pid, const std::string&) {
+        struct stat file{};
+        const std::string path = "/proc/" + std::to_string(pid) + "/fd/1";
+        if (!interrupted && ((::stat(path.c_str(), &file) == 0 && file.st_size >= static_cast<off_t>(expected.size())) ||
+                             nowMs() > giveUpAt)) {
+            ::kill(pid, SIGINT);
+            interrupted = true;
+        }
+    };
+    const ToolRun r = runTool(o);
+    EXPECT_TRUE(interrupted);
+    EXPECT_EQ(r.status, 128 + SIGINT);
+    EXPECT_EQ(r.out, expected);
+}
+
+TEST(StreamFaults, SmallStack)
+{
+    ToolOptions o;
+    o.input = kWorkedExample;
+    o.stackLimit = 72 * 1024;
+    expectWholeOutput(runTool(o), kWorkedExample);
+}
+
+// Where a standard descriptor of the tool leads, read from /proc.
+std::string targetOf(pid_t pid, int fd)
+{
+    char target[256] = {};
+    const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+    return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
+}
+
+const char kBanner[] = "Orbel 1.0 - binary arithmetic decoder";
+
+// At a terminal, started with one standard descriptor closed: that number
+// is the null device, never the terminal the tool opens for its notice.
+TEST(StreamFaults, ClosedDescriptorAtATerminal)
+{
+    for (const int fd : {0, 1, 2}) {
+        SCOPED_TRACE("descriptor " + std::to_string(fd));
+        PtySession tool;
+        ASSERT_TRUE(tool.start({ORBEL_EXEC_WITH, "close", std::to_string(fd), "--", ORBEL_TOOL_PATH}));
+        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+        EXPECT_EQ(targetOf(tool.pid(), fd), "/dev/null");
+        tool.send("\r");
+        if (fd == 0) {
+            // No answer is read from the keyboard: the input is empty.
+            ASSERT_TRUE(tool.waitFor("Result: Length: 0; Bits:\r\n"));
+        } else {
+            if (fd == 2) {
+                ASSERT_TRUE(tool.waitFor(kBanner));
+            }
+            tool.send("27 6 5 0.6\r");
+            tool.drain(300);
+        }
+        tool.send("k");
+        EXPECT_EQ(tool.waitExit(), 0);
+        EXPECT_EQ(tool.output().find(kBanner) == std::string::npos, fd == 1) << tool.output();
+    }
+}
+
+TEST(StreamFaults, NonBlockingTerminal)
+{
+    PtySession tool;
+    ASSERT_TRUE(tool.start({ORBEL_EXEC_WITH, "nonblock", "0", "--", ORBEL_TOOL_PATH}));
+    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    tool.send("\r");
+    ASSERT_TRUE(tool.waitFor(kBanner));
+    tool.forgetOutputThrough(kBanner); // the notice shows the prompts too
+    ASSERT_TRUE(tool.waitFor("Input x (dec): "));
+    tool.drain(400);
+    EXPECT_EQ(tool.output().find("Input x length"), std::string::npos) << "the prompt did not wait for its answer";
+    const char* answers[] = {"27\r", "6\r", "5\r", "0.6\r"};
+    const char* prompts[] = {"Input x length (dec): ", "Input result length (dec): ", "Input p(0): ", "01001"};
+    for (int i = 0; i < 4; ++i) {
+        tool.send(answers[i]);
+        ASSERT_TRUE(tool.waitFor(prompts[i]));
+    }
+    EXPECT_NE(tool.output().find(" 5   1    0.41184000    0.03456000\r\nResult: Length: 5; Bits:\r\n01001"),
+              std::string::npos);
+    tool.send("k");
+    EXPECT_EQ(tool.waitExit(), 0);
+}
+
+TEST(StreamFaults, LongTraceOnANonBlockingTerminal)
+{
+    PtySession tool;
+    ASSERT_TRUE(tool.start({ORBEL_EXEC_WITH, "nonblock", "1", "--", ORBEL_TOOL_PATH}));
+    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    tool.send("\r");
+    ASSERT_TRUE(tool.waitFor(kBanner));
+    tool.send("1073741823 30 20000 1e-7\r");
+    ASSERT_TRUE(tool.waitFor("Result: Length: 20000; Bits:\r\n", 60000));
+    const std::string& shown = tool.output();
+    // Every row reached the screen, in order.
+    std::size_t at = 0;
+    for (int step = 1; step <= 20000; ++step) {
+        const std::string start = (step < 10 ? " " : "") + std::to_string(step) + "   ";
+        at = shown.find("\r\n" + start, at);
+        ASSERT_NE(at, std::string::npos) << "row " << step;
+        ++at;
+    }
+    tool.drain(200);
+    tool.send("k");
+    EXPECT_EQ(tool.waitExit(), 0);
+}
+
+TEST(StreamFaults, PasteAtAPrompt)
+{
+    // A terminal left in bracketed-paste mode wraps pasted text in marks:
+    // the answers read as typed.
+    PtySession tool;
+    ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
+    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    tool.send("\r");
+    ASSERT_TRUE(tool.waitFor(kBanner));
+    tool.send("\x1b[200~27 6 5 0.6\x1b[201~\r");
+    ASSERT_TRUE(tool.waitFor("01001"));
+    EXPECT_EQ(tool.output().find("Please enter"), std::string::npos);
+    EXPECT_NE(tool.output().find("Result: Length: 5; Bits:"), std::string::npos);
+    tool.send("k");
+    EXPECT_EQ(tool.waitExit(), 0);
+}
+
+// The input as the number reader gets it: bytes written to a pipe, read
+// back through an Input.
+std::string readThrough(const std::string& bytes, bool terminal)
+{
+    int p[2];
+    if (::pipe(p) != 0) {
+        return "pipe failed";
+    }
+    if (::write(p[1], bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+        return "write failed";
+    }
+    ::close(p[1]);
+    static orbel::Input in;
+    orbel::openInput(in, p[0], terminal);
+    std::string got;
+    for (int c = orbel::nextInputByte(in); c >= 0; c = orbel::nextInputByte(in)) {
+        got += static_cast<char>(c);
+    }
+    ::close(p[0]);
+    return got;
+}
+
+TEST(Input, ByteOrderMarkAndPasteMarks)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool terminal;
+        std::string expected;
+    } cases[] = {
+        {"a mark at the start", "\xef\xbb\xbf" "27\n", false, "27\n"},
+        {"a mark later is kept", "27\xef\xbb\xbf\n", false, "27\xef\xbb\xbf\n"},
+        {"half a mark", "\xef\xbb" "27\n", false, "\xef\xbb" "27\n"},
+        {"half a mark at the end", "\xef\xbb", false, "\xef\xbb"},
+        {"paste marks at a terminal", "\x1b[200~27 6\x1b[201~\n", true, "27 6\n"},
+        {"paste marks elsewhere are bytes", "\x1b[200~27\n", false, "\x1b[200~27\n"},
+        {"a mark and paste marks", "\xef\xbb\xbf\x1b[200~1\x1b[201~", true, "1"},
+        {"other escapes stay", "\x1b[A\x1b\x1b[20x\n", true, "\x1b[A\x1b\x1b[20x\n"},
+        {"a cut paste mark at the end", "5\x1b[20", true, "5\x1b[20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readThrough(c.bytes, c.terminal), c.expected);
+    }
+}
+
+} // namespace
