@@ -51,6 +51,20 @@ void ask(Output& out, InputCursor& in, const char* prompt, const char* expected,
     }
 }
 
+// The dialogue's buffers, 68 KiB in all, in static storage: they have no
+// place on a stack that may be small.
+Output& dialogueOutput()
+{
+    static Output out;
+    return out;
+}
+
+Input& dialogueInput()
+{
+    static Input in;
+    return in;
+}
+
 // "<label><value with six decimals>\n"
 void printReal(Output& out, const char* label, double value)
 {
@@ -65,11 +79,8 @@ void printReal(Output& out, const char* label, double value)
 
 std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
 {
-    // Static: 68 KiB of buffers have no place on a stack that may be small.
-    static Output outputBuffer;
-    static Input inputBuffer;
-    Output& out = outputBuffer;
-    Input& input = inputBuffer;
+    Output& out = dialogueOutput();
+    Input& input = dialogueInput();
     openOutput(out, streams.output, streams.outputIsConsole);
     openInput(input, streams.input, streams.inputIsConsole);
     InputCursor in = makeInputCursor(inputSource(input));

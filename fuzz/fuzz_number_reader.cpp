@@ -2,7 +2,9 @@
 // numbers and a real, each asked again after an answer that is no number or
 // out of range, until every field is answered or the input ends. Every
 // number the reader accepts must be what strtol or strtod makes of the same
-// text, and the reading must end: each round consumes input.
+// text, and the reading must end: each round consumes input. Where the last
+// byte is odd, the stream ends in a failed read instead of its end, and no
+// number may be accepted unless a byte after it was read before the failure.
 #include "console/number_reader.h"
 
 #include <cerrno>
@@ -19,12 +21,16 @@ struct Bytes {
     const std::uint8_t* data;
     std::size_t size;
     std::size_t position;
+    bool failsAtEnd;
 };
 
 int next(void* context)
 {
     auto* b = static_cast<Bytes*>(context);
-    return b->position < b->size ? b->data[b->position++] : -1;
+    if (b->position < b->size) {
+        return b->data[b->position++];
+    }
+    return b->failsAtEnd ? orbel::kByteError : orbel::kEndOfBytes;
 }
 
 // Bytes consumed so far: taken from the source and not held back.
@@ -73,7 +79,7 @@ void checkReal(const std::string& token, double value)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Bytes bytes{data, size, 0};
+    Bytes bytes{data, size, 0, size > 0 && (data[size - 1] & 1) != 0};
     orbel::InputCursor in = orbel::makeInputCursor(orbel::ByteSource{next, &bytes});
     int answered = 0;
     std::size_t rounds = 0;
@@ -102,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             } else {
                 std::abort(); // reals are never out of range
             }
+        }
+        if (r == orbel::ReadResult::number && bytes.failsAtEnd && bytes.position == bytes.size && in.heldCount == 0) {
+            std::abort(); // the failed read may have cut the number short
         }
         if (r == orbel::ReadResult::number) {
             ++answered;

@@ -197,4 +197,36 @@ TEST(NumberReader, EndOfInputIsFinal)
     EXPECT_EQ(source.calls, callsAtEnd);
 }
 
+TEST(NumberReader, AFailedReadNeverCompletesANumber)
+{
+    // The stream fails right after these bytes: what stands before the
+    // failure may be only the start of the number, so nothing is taken.
+    const struct {
+        const char* text;
+        bool real;
+    } cases[] = {
+        {"2", false}, {"27", false}, {"-", false}, {"  -1", false},
+        {"0.", true}, {"1e", true}, {"1e+", true}, {"1e5", true}, {".", true}, {"0.6", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        StringSource source{c.text};
+        source.failsAtEnd = true;
+        orbel::InputCursor in = cursorOver(source);
+        std::int32_t v = 99;
+        double d = 99.0;
+        EXPECT_EQ(c.real ? orbel::readReal(in, d) : orbel::readInteger(in, v), ReadResult::endOfInput);
+        EXPECT_EQ(v, 99);
+        EXPECT_EQ(d, 99.0);
+    }
+    // A number ended by a byte that cannot continue it stands, failure or not.
+    StringSource source{"27 "};
+    source.failsAtEnd = true;
+    orbel::InputCursor in = cursorOver(source);
+    std::int32_t v = 0;
+    EXPECT_EQ(orbel::readInteger(in, v), ReadResult::number);
+    EXPECT_EQ(v, 27);
+    EXPECT_EQ(orbel::readInteger(in, v), ReadResult::endOfInput);
+}
+
 } // namespace

@@ -11,13 +11,14 @@ struct StringSource {
     std::string text;
     std::size_t position = 0;
     int calls = 0; // how often the reader asked for a byte
+    bool failsAtEnd = false; // the end is a failed read, not the end of the input
 
     static int next(void* context)
     {
         auto* s = static_cast<StringSource*>(context);
         ++s->calls;
         if (s->position >= s->text.size()) {
-            return -1;
+            return s->failsAtEnd ? kByteError : kEndOfBytes;
         }
         return static_cast<unsigned char>(s->text[s->position++]);
     }
