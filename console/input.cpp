@@ -1,5 +1,6 @@
 #include "console/input.h"
 
+#include "console/screen_record.h"
 #include "console/stream_io.h"
 
 #include <cstring>
@@ -30,6 +31,10 @@ bool fill(Input& in)
         in.ended = true;
         in.failed = n < 0;
         return false;
+    }
+    if (in.terminal) {
+        // The terminal echoed what was typed: it is on the screen too.
+        noteScreenText(dialogueScreen(), in.buffer + in.end, static_cast<std::size_t>(n));
     }
     in.end += static_cast<std::size_t>(n);
     return true;

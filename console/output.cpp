@@ -1,5 +1,6 @@
 #include "console/output.h"
 
+#include "console/screen_record.h"
 #include "console/stream_io.h"
 
 #include <cstring>
@@ -21,6 +22,9 @@ void flushOutput(Output& out)
     }
     if (!out.failed && !writeAll(out.fd, out.buffer, out.used)) {
         out.failed = true;
+    }
+    if (out.interactive) {
+        noteScreenText(dialogueScreen(), out.buffer, out.used);
     }
     out.used = 0;
 }

@@ -4,7 +4,8 @@
 //
 // On a terminal (interactive) every print is written out and flushed when it
 // ends, so a prompt is visible while its read waits and each trace row is on
-// the screen before the next step is taken. Elsewhere (a file, a pipe) the
+// the screen before the next step is taken; what is written there is noted
+// in the dialogue's screen record, to be drawn again when needed. Elsewhere (a file, a pipe) the
 // text is written when the buffer fills and at the end.
 //
 // A write that fails for real (a closed pipe, a full disk, an I/O error) is
