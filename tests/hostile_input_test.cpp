@@ -2,131 +2,31 @@
 // with no terminal, and typed at a pseudo-terminal. Every run must end with
 // status 0 within seconds, with nothing on standard error (no sanitizer
 // report), and print the dialogue to its end.
-#include "support/clock.h"
 #include "support/pty_session.h"
+#include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
-#include <cstdio>
-#include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
-using orbel::testing::nowMs;
-
-enum class In { text, empty, closed };
-enum class Out { pipe, devFull, closed, brokenPipe };
-
-struct ToolRun {
-    int status = -1; // exit status, 128 + signal, or -1 where it did not end in time
-    std::string out;
-    std::string err;
-};
-
-void readInto(int fd, std::string& text)
-{
-    char buffer[65536];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-}
+using orbel::testing::InputKind;
+using orbel::testing::OutputKind;
+using orbel::testing::ToolOptions;
+using orbel::testing::ToolRun;
 
 // Runs the tool in a session of its own (no controlling terminal), with its
-// input from a file holding `input`, or empty, or closed.
-ToolRun runTool(const std::string& input, In in = In::text, Out out = Out::pipe, int timeoutMs = 20000)
+// input from a file holding `input`, or empty, or closed, and a timeout of
+// 20 s.
+ToolRun runTool(const std::string& input, InputKind in = InputKind::file, OutputKind out = OutputKind::pipe)
 {
-    char path[] = "/tmp/orbel-hostile-XXXXXX";
-    const int file = ::mkstemp(path);
-    std::size_t done = 0;
-    while (done < input.size()) {
-        const ssize_t n = ::write(file, input.data() + done, input.size() - done);
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ::lseek(file, 0, SEEK_SET);
-    ::unlink(path);
-
-    int outPipe[2];
-    int errPipe[2];
-    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) {
-        return ToolRun{};
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();
-        if (in == In::closed) {
-            ::close(0);
-        } else {
-            ::dup2(in == In::empty ? ::open("/dev/null", O_RDONLY) : file, 0);
-        }
-        if (out == Out::devFull) {
-            ::dup2(::open("/dev/full", O_WRONLY), 1);
-        } else if (out == Out::closed) {
-            ::close(1);
-        } else {
-            ::dup2(outPipe[1], 1);
-        }
-        ::dup2(errPipe[1], 2);
-        ::close(outPipe[0]);
-        ::close(outPipe[1]);
-        ::close(errPipe[0]);
-        ::close(errPipe[1]);
-        ::execl(ORBEL_TOOL_PATH, ORBEL_TOOL_PATH, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(file);
-    ::close(outPipe[1]);
-    ::close(errPipe[1]);
-    if (out == Out::brokenPipe) {
-        ::close(outPipe[0]); // no one reads: writes fail with EPIPE
-        outPipe[0] = -1;
-    }
-    ToolRun r;
-    const long long deadline = nowMs() + timeoutMs;
-    for (;;) {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (nowMs() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-            break;
-        }
-        pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-        if (::poll(fds, 2, 10) > 0) {
-            if (outPipe[0] >= 0 && (fds[0].revents & POLLIN) != 0) {
-                readInto(outPipe[0], r.out);
-            }
-            if ((fds[1].revents & POLLIN) != 0) {
-                readInto(errPipe[0], r.err);
-            }
-        }
-    }
-    // What is left in the pipes.
-    for (const int fd : {outPipe[0], errPipe[0]}) {
-        if (fd < 0) {
-            continue;
-        }
-        ::fcntl(fd, F_SETFL, O_NONBLOCK);
-        std::string& text = fd == outPipe[0] ? r.out : r.err;
-        for (std::size_t before = ~std::size_t{0}; before != text.size();) {
-            before = text.size();
-            readInto(fd, text);
-        }
-        ::close(fd);
-    }
-    return r;
+    ToolOptions o;
+    o.input = input;
+    o.inputKind = in;
+    o.outputKind = out;
+    o.timeoutMs = 20000;
+    return orbel::testing::runTool(o);
 }
 
 std::size_t countOf(const std::string& text, const std::string& part)
@@ -183,7 +83,7 @@ TEST(HostileInput, OnAPipe)
 
 TEST(HostileInput, EmptyAndClosedInput)
 {
-    for (const In in : {In::empty, In::closed}) {
+    for (const InputKind in : {InputKind::empty, InputKind::closed}) {
         const ToolRun r = runTool("", in);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
@@ -194,8 +94,8 @@ TEST(HostileInput, EmptyAndClosedInput)
 TEST(HostileInput, OutputThatCannotBeWritten)
 {
     // A long trace into nothing: the run must end, in seconds, with status 0.
-    for (const Out out : {Out::devFull, Out::closed, Out::brokenPipe}) {
-        const ToolRun r = runTool("27 6 10000000 0.6\n", In::text, out);
+    for (const OutputKind out : {OutputKind::devFull, OutputKind::closed, OutputKind::brokenPipe}) {
+        const ToolRun r = runTool("27 6 10000000 0.6\n", InputKind::file, out);
         EXPECT_EQ(r.status, 0) << static_cast<int>(out);
         EXPECT_EQ(r.err, "") << static_cast<int>(out);
     }
