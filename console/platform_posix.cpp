@@ -24,7 +24,7 @@ bool isConsole(std::FILE* stream)
 
 void freeConsole()
 {
-    posix::enterAlternateScreen();
+    posix::enterTerminal();
 }
 
 void messageBox(const char* text, const char* caption, unsigned int)
@@ -34,7 +34,7 @@ void messageBox(const char* text, const char* caption, unsigned int)
 
 void allocConsole()
 {
-    if (posix::inAlternateScreen()) {
+    if (posix::inOwnScreen()) {
         posix::writeTerminal("\x1b[H\x1b[2J", 7);
     }
 }
