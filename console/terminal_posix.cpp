@@ -270,7 +270,17 @@ void onResize(int)
     g_resized = 1;
 }
 
-// SIGCONT: in the foreground, the modes the tool wants are set again.
+// Whether descriptor `fd` is the controlling terminal (only there has the
+// terminal a foreground job to tell). Async-signal-safe.
+bool isTheTerminal(int fd)
+{
+    return ::tcgetpgrp(fd) != -1;
+}
+
+// SIGCONT: in the foreground, the modes the tool wants are set again. In the
+// background (`bg`) a tool that prints to the terminal, or waits for a key
+// there, stops again at once, as a terminal program does: it must not draw
+// over the shell.
 void onContinue(int)
 {
     const int errnoBefore = errno;
@@ -279,6 +289,8 @@ void onContinue(int)
         apply(true);
         g_resumed = 1;
         g_resized = 1;
+    } else if (g_want[keyMode] != 0 || isTheTerminal(STDOUT_FILENO)) {
+        ::kill(0, SIGTTOU); // blocked here: the stop follows as this returns
     }
     errno = errnoBefore;
 }

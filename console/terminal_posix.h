@@ -20,7 +20,9 @@
 //            everything is put back for the shell, then the tool stops;
 //   resume   SIGCONT: where the tool is in the foreground again, everything
 //            it wants is set again, and takeResumed() says so once, for the
-//            screen to be drawn again (a resize is noted too).
+//            screen to be drawn again (a resize is noted too). Continued in
+//            the background (`bg`) while it prints to the terminal or waits
+//            for a key there, the tool stops again at once (SIGTTOU).
 #pragma once
 
 #include <cstddef>

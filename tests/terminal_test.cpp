@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -469,6 +470,262 @@ TEST_F(Terminal, OutputToAFileStaysThere)
     text << expected.rdbuf();
     EXPECT_EQ(readFile(output), text.str());
     ::unlink(output.c_str());
+}
+
+} // namespace
+
+namespace {
+
+// Job control as a person uses it, in bash (whose `kill %1` also continues a
+// stopped job, so that it can take the signal): the tool touches the screen
+// and the terminal's mode only while it is the foreground job.
+class JobControl : public Terminal {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(term.start(100, 30, "C.UTF-8", "bash"));
+        modeBefore = tempPath("before");
+        modeAfter = tempPath("after");
+        pidFile = tempPath("pid");
+        run("stty -g > " + modeBefore);
+        for (int i = 0; i < 250 && readFile(modeBefore).empty(); ++i) {
+            ::usleep(20000);
+        }
+        ASSERT_FALSE(readFile(modeBefore).empty());
+    }
+
+    ~JobControl() override { ::unlink(pidFile.c_str()); }
+
+    void run(const std::string& command)
+    {
+        term.type(command);
+        term.key("Enter");
+    }
+
+    // Starts the tool as a job of the shell: in the background (" &") or not.
+    void startJob(const std::string& how)
+    {
+        run(shellQuote(ORBEL_TOOL_PATH) + how);
+        if (how == " &") {
+            run("echo $! > " + pidFile);
+            for (int i = 0; i < 250 && readFile(pidFile).empty(); ++i) {
+                ::usleep(20000);
+            }
+            tool = static_cast<pid_t>(std::stol("0" + readFile(pidFile)));
+        } else {
+            for (int i = 0; i < 250 && (tool = term.foregroundChild()) <= 0; ++i) {
+                ::usleep(20000);
+            }
+        }
+        ASSERT_GT(tool, 0);
+    }
+
+    // The state letter of the tool's process (R, S, T ...), or '-' once it
+    // has ended.
+    char state()
+    {
+        std::string text;
+        const int fd = ::open(("/proc/" + std::to_string(tool) + "/stat").c_str(), O_RDONLY);
+        if (fd >= 0) {
+            char buffer[1024];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            text.assign(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+            ::close(fd);
+        }
+        const std::size_t close = text.rfind(')');
+        return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' ? '-'
+                                                                                              : text[close + 2];
+    }
+
+    bool waitForState(char wanted, int timeoutMs = 10000)
+    {
+        for (int waited = 0; state() != wanted; waited += 20) {
+            if (waited > timeoutMs) {
+                return false;
+            }
+            ::usleep(20000);
+        }
+        return true;
+    }
+
+    bool waitForPane(const std::string& format, const std::string& value)
+    {
+        for (int i = 0; i < 250 && term.paneFormat(format) != value; ++i) {
+            ::usleep(20000);
+        }
+        return term.paneFormat(format) == value;
+    }
+
+    // The shell has the terminal as it had it before the tool: main screen,
+    // cursor shown, no mouse reporting, the same stty -g, and nothing of the
+    // tool's screen on it.
+    void expectShellHasItsTerminal(const std::string& when)
+    {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(waitForPane("#{alternate_on}", "0")) << "the tool's screen is up";
+        EXPECT_EQ(term.paneFormat("#{mouse_any_flag}"), "0") << "mouse reporting left on";
+        EXPECT_EQ(term.paneFormat("#{cursor_flag}"), "1") << "cursor left hidden";
+        const std::string screen = term.screen();
+        EXPECT_EQ(screen.find(kOk), std::string::npos) << screen;
+        EXPECT_EQ(screen.find(kBanner), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("0.00000000"), std::string::npos) << "trace rows over the shell:\n" << screen;
+        const std::string during = tempPath("during");
+        run("stty -g > " + during);
+        for (int i = 0; i < 250 && readFile(during).empty(); ++i) {
+            ::usleep(20000);
+        }
+        EXPECT_EQ(readFile(during), readFile(modeBefore)) << "stty -g differs";
+        ::unlink(during.c_str());
+    }
+
+    // The tool has ended, and the terminal is as it was.
+    void expectEnded()
+    {
+        EXPECT_TRUE(waitForState('-'));
+        expectShellHasItsTerminal("after the run");
+    }
+
+    std::string pidFile;
+    pid_t tool = -1;
+};
+
+TEST_F(JobControl, StartInTheBackgroundStopsAtOnceAndKillEndsIt)
+{
+    startJob(" &");
+    ASSERT_TRUE(waitForState('T')) << "the job should stop before it touches the terminal";
+    expectShellHasItsTerminal("stopped in the background");
+    run("bg"); // continued in the background, it stops again
+    ::usleep(300000);
+    ASSERT_TRUE(waitForState('T'));
+    expectShellHasItsTerminal("after bg");
+    run("kill %1");
+    expectEnded();
+    EXPECT_TRUE(term.waitForScreen("Terminated"));
+}
+
+TEST_F(JobControl, StartInTheBackgroundThenFgShowsTheNotice)
+{
+    startJob(" &");
+    ASSERT_TRUE(waitForState('T'));
+    run("fg");
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    EXPECT_EQ(term.paneFormat("#{alternate_on}"), "1");
+    EXPECT_EQ(term.paneFormat("#{mouse_any_flag}"), "1");
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen(kBanner));
+    term.type("27 6 5 0.6");
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen("01001"));
+    term.key("q");
+    expectEnded();
+}
+
+// Where the tool is stopped, and how.
+enum class StopAt { notice, prompt, trace, keyWait };
+
+struct StopCase {
+    const char* name;
+    StopAt at;
+    bool bgFirst; // `bg` before `fg`: the job must stop again at once
+};
+
+void PrintTo(const StopCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StoppingTheJob : public JobControl, public ::testing::WithParamInterface<StopCase> {};
+
+// Stopped (Ctrl+Z at a prompt and in the trace, where the terminal makes it
+// a signal; SIGTSTP from elsewhere in the notice and at the key wait, where
+// Ctrl+Z is a key), the tool gives the shell its terminal; `bg` stops it
+// again without a byte on the shell's screen; `fg` gives it its screen back.
+TEST_P(StoppingTheJob, GivesTheShellItsTerminalUntilFg)
+{
+    const StopCase c = GetParam();
+    startJob("");
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    if (c.at != StopAt::notice) {
+        term.key("Enter");
+        ASSERT_TRUE(term.waitForScreen(kBanner));
+    }
+    if (c.at == StopAt::trace) {
+        term.type("27 6 2000000000 0.6");
+        term.key("Enter");
+        ASSERT_TRUE(term.waitForScreen("    0.00000000"));
+    } else if (c.at == StopAt::keyWait) {
+        term.type("27 6 5 0.6");
+        term.key("Enter");
+        ASSERT_TRUE(term.waitForScreen("01001"));
+    }
+    if (c.at == StopAt::prompt || c.at == StopAt::trace) {
+        term.key("C-z");
+    } else {
+        ::kill(tool, SIGTSTP);
+    }
+    ASSERT_TRUE(waitForState('T'));
+    ASSERT_TRUE(term.waitForScreen("Stopped"));
+    expectShellHasItsTerminal("stopped");
+    if (c.bgFirst) {
+        run("bg");
+        ASSERT_TRUE(term.waitForScreen("&"));
+        ::usleep(300000);
+        ASSERT_TRUE(waitForState('T')) << "the job goes on in the background";
+        expectShellHasItsTerminal("after bg");
+    }
+    run("fg");
+    ASSERT_TRUE(waitForPane("#{alternate_on}", "1"));
+    if (c.at == StopAt::notice) {
+        ASSERT_TRUE(term.waitForScreen(kOk)) << "the box is drawn again";
+        EXPECT_TRUE(waitForPane("#{mouse_any_flag}", "1"));
+        term.key("Enter");
+        ASSERT_TRUE(term.waitForScreenWithout(kOk));
+    }
+    if (c.at == StopAt::notice || c.at == StopAt::prompt) {
+        term.type("27 6 5 0.6");
+        term.key("Enter");
+        ASSERT_TRUE(term.waitForScreen("01001"));
+    } else if (c.at == StopAt::trace) {
+        ASSERT_TRUE(term.waitForScreen("    0.00000000")) << "the trace goes on";
+        ::kill(tool, SIGINT);
+        expectEnded();
+        return;
+    }
+    // The key wait is in key mode again: one key, not echoed, ends the run.
+    term.key("q");
+    expectEnded();
+    EXPECT_EQ(term.screen().find("$ q"), std::string::npos) << "the key reached the shell";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, StoppingTheJob,
+    ::testing::Values(StopCase{"Notice", StopAt::notice, false}, StopCase{"NoticeThenBg", StopAt::notice, true},
+                      StopCase{"Prompt", StopAt::prompt, false}, StopCase{"PromptThenBg", StopAt::prompt, true},
+                      StopCase{"Trace", StopAt::trace, false}, StopCase{"TraceThenBg", StopAt::trace, true},
+                      StopCase{"KeyWait", StopAt::keyWait, false}, StopCase{"KeyWaitThenBg", StopAt::keyWait, true}),
+    [](const ::testing::TestParamInfo<StopCase>& c) { return std::string(c.param.name); });
+
+// A job stopped at any point ends with `kill %1`, and the terminal is right.
+TEST_F(JobControl, KillEndsAJobStoppedAtAPrompt)
+{
+    startJob("");
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen(kBanner));
+    term.key("C-z");
+    ASSERT_TRUE(waitForState('T'));
+    run("kill %1");
+    expectEnded();
+}
+
+TEST_F(JobControl, KillEndsAJobStoppedInTheNotice)
+{
+    startJob("");
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    ::kill(tool, SIGTSTP);
+    ASSERT_TRUE(waitForState('T'));
+    run("kill %1");
+    expectEnded();
 }
 
 } // namespace
