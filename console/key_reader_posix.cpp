@@ -45,13 +45,8 @@ KeyEvent readKeyEvent(KeyReader& r)
             pushKeyByte(r.buffer, r.raw[r.rawNext++]);
             continue;
         }
-        if (takeResumed()) {
-            takeResize();
-            return eventOf(KeyEventKind::resumed);
-        }
-        if (takeResize()) {
-            return eventOf(KeyEventKind::resized);
-        }
+        // A sequence whose time is up comes before any other event, so that
+        // a storm of them cannot hold it back.
         int timeout = -1;
         if (r.buffer.count > 0) {
             const long long left = r.deadlineMs - nowMs();
@@ -61,6 +56,13 @@ KeyEvent readKeyEvent(KeyReader& r)
                 return e;
             }
             timeout = static_cast<int>(left);
+        }
+        if (takeResumed()) {
+            takeResize();
+            return eventOf(KeyEventKind::resumed);
+        }
+        if (takeResize()) {
+            return eventOf(KeyEventKind::resized);
         }
         pollfd p{terminalFd(), POLLIN, 0};
         const int ready = ::poll(&p, 1, timeout);

@@ -360,6 +360,22 @@ void PrintTo(const Ending& e, std::ostream* os)
     *os << e.name;
 }
 
+// What the shell says of a command that a signal ended.
+const char* shellNoteOf(int signo)
+{
+    switch (signo) {
+    case SIGHUP: return "Hangup";
+    case SIGQUIT: return "Quit";
+    case SIGUSR1: return "User defined signal 1";
+    case SIGUSR2: return "User defined signal 2";
+    case SIGALRM: return "Alarm clock";
+    case SIGVTALRM: return "Virtual timer expired";
+    case SIGPROF: return "Profiling timer expired";
+    case SIGXCPU: return "CPU time limit exceeded";
+    default: return "Terminated";
+    }
+}
+
 class EndingBySignal : public Terminal, public ::testing::WithParamInterface<Ending> {};
 
 // However the run is ended by a signal, the terminal is left as it was.
@@ -386,8 +402,7 @@ TEST_P(EndingBySignal, RestoresTheTerminal)
     const pid_t tool = term.foregroundChild();
     ASSERT_GT(tool, 0);
     ::kill(tool, e.signo);
-    const char* note = e.signo == SIGHUP ? "Hangup" : e.signo == SIGQUIT ? "Quit" : "Terminated";
-    expectTerminalRestored(note);
+    expectTerminalRestored(shellNoteOf(e.signo));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -396,7 +411,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"TermAtPrompt", SIGTERM, Phase::prompt}, Ending{"HupAtPrompt", SIGHUP, Phase::prompt},
                       Ending{"QuitAtPrompt", SIGQUIT, Phase::prompt}, Ending{"TermInTrace", SIGTERM, Phase::trace},
                       Ending{"HupInTrace", SIGHUP, Phase::trace}, Ending{"QuitInTrace", SIGQUIT, Phase::trace},
-                      Ending{"HupAtKeyWait", SIGHUP, Phase::keyWait}, Ending{"QuitAtKeyWait", SIGQUIT, Phase::keyWait}),
+                      Ending{"HupAtKeyWait", SIGHUP, Phase::keyWait}, Ending{"QuitAtKeyWait", SIGQUIT, Phase::keyWait},
+                      Ending{"Usr1AtNotice", SIGUSR1, Phase::notice}, Ending{"Usr2AtPrompt", SIGUSR2, Phase::prompt},
+                      Ending{"AlrmInTrace", SIGALRM, Phase::trace}, Ending{"VtalrmAtKeyWait", SIGVTALRM, Phase::keyWait},
+                      Ending{"ProfAtNotice", SIGPROF, Phase::notice}, Ending{"XcpuInTrace", SIGXCPU, Phase::trace},
+                      Ending{"AlrmAtNotice", SIGALRM, Phase::notice}, Ending{"XcpuAtKeyWait", SIGXCPU, Phase::keyWait}),
     [](const ::testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
 
 } // namespace
@@ -727,5 +746,74 @@ TEST_F(JobControl, KillEndsAJobStoppedInTheNotice)
     run("kill %1");
     expectEnded();
 }
+
+} // namespace
+
+namespace {
+
+struct Burst {
+    const char* name;
+    std::string bytes; // sent at once, as a paste or a fast typist sends them
+};
+
+void PrintTo(const Burst& b, std::ostream* os)
+{
+    *os << b.name;
+}
+
+// Type-ahead into the notice: the key that dismisses the box is the last
+// thing read there; what came with it must not answer the prompts.
+class BurstIntoTheNotice : public Terminal, public ::testing::WithParamInterface<Burst> {};
+
+TEST_P(BurstIntoTheNotice, LeavesTheFirstPromptWaiting)
+{
+    startTool();
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    term.sendBytes(GetParam().bytes);
+    ASSERT_TRUE(term.waitForScreen(kBanner));
+    EXPECT_FALSE(term.waitForScreen("Input x length", 500)) << term.screen();
+    const std::vector<std::string> lines = splitLines(term.screen());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "Input x (dec):") << "the prompt got an answer";
+    EXPECT_EQ(lines[2], "");
+    term.type("27 6 5 0.6");
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen("01001"));
+    EXPECT_EQ(splitLines(term.screen())[1], "Input x (dec): 27 6 5 0.6");
+    term.key("q");
+    expectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Bursts, BurstIntoTheNotice,
+                         ::testing::Values(Burst{"PasteWithBlanks", "27 6 5 0.6"}, Burst{"EnterAndAnAnswer", "\r99\r"},
+                                           Burst{"EscapeAndAnswers", "\x1b\x1b" "27\r6\r"},
+                                           Burst{"LongPaste", " " + std::string(200, '7') + " 6 5 0.6\r"}),
+                         [](const ::testing::TestParamInfo<Burst>& b) { return std::string(b.param.name); });
+
+// Type-ahead after the final key: nothing of it reaches the shell.
+class BurstAtTheKeyWait : public Terminal, public ::testing::WithParamInterface<Burst> {};
+
+TEST_P(BurstAtTheKeyWait, LeavesNothingForTheShell)
+{
+    startTool();
+    dismissWithEnter();
+    term.type("27 6 5 0.6");
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen("01001"));
+    term.sendBytes(GetParam().bytes);
+    expectTerminalRestored();
+    // Bytes left in the terminal's queue would make the shell's next line.
+    term.key("Enter");
+    EXPECT_FALSE(term.waitForScreen("not found", 500)) << term.screen();
+    EXPECT_EQ(term.screen().find("leaked"), std::string::npos) << term.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bursts, BurstAtTheKeyWait,
+    ::testing::Values(Burst{"Letters", "abc"}, Burst{"EnterAndACommand", "\recho leaked\r"},
+                      Burst{"LongBurst", "x" + std::string(300, 'y') + "\recho leaked\r"},
+                      Burst{"KeyAndColourReply", "q\x1b]11;rgb:0000/0000/0000\x1b\\"},
+                      Burst{"ColourReplyThenKey", "\x1b]11;rgb:0000/0000/0000\x07x\x1b]10;rgb:ffff/ffff/ffff\x07"}),
+    [](const ::testing::TestParamInfo<Burst>& b) { return std::string(b.param.name); });
 
 } // namespace

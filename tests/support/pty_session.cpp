@@ -27,7 +27,8 @@ PtySession::~PtySession()
     }
 }
 
-bool PtySession::start(const std::string& program, unsigned short rows, unsigned short columns)
+bool PtySession::start(const std::string& program, unsigned short rows, unsigned short columns,
+                       const std::vector<std::string>& environment)
 {
     winsize size{};
     size.ws_row = rows;
@@ -47,6 +48,14 @@ bool PtySession::start(const std::string& program, unsigned short rows, unsigned
         ::dup2(slave_, 2);
         ::close(master_);
         ::close(slave_);
+        for (const std::string& change : environment) {
+            const std::size_t equals = change.find('=');
+            if (equals == std::string::npos) {
+                ::unsetenv(change.c_str());
+            } else {
+                ::setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
+            }
+        }
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
