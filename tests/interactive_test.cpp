@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -203,6 +205,41 @@ TEST_F(AtTerminal, EndOfInputAtAPromptRunsTheDialogueToItsEnd)
     tool.send("\r");
     EXPECT_EQ(tool.waitExit(), 0);
     EXPECT_TRUE(sameMode(tool.mode(), before));
+}
+
+} // namespace
+
+namespace {
+
+// A terminal that cannot address the cursor (an editor's shell buffer, an
+// IDE's console, a `script` log): the bytes the tool sends it, recorded
+// whole, hold no control sequence at all. The notice is plain framed text
+// that Enter dismisses, the dialogue runs in place, the key wait as ever.
+TEST(TerminalWithoutAddressing, GetsNoControlSequenceAtAll)
+{
+    std::ifstream file(ORBEL_TERMINAL_RECORDS "/dumb-run.pty", std::ios::binary);
+    std::stringstream expected;
+    expected << file.rdbuf();
+    ASSERT_FALSE(expected.str().empty());
+    const std::vector<std::string> terms = {"TERM=dumb", "TERM", "TERM=", "TERM=unknown", "TERM=no-such-terminal"};
+    for (const std::string& term : terms) {
+        SCOPED_TRACE(term);
+        PtySession tool;
+        const termios before = PtySession::modeOfNewTerminal();
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {term, "LANG=C", "LC_ALL", "LC_CTYPE"}));
+        ASSERT_TRUE(tool.waitFor("Press Enter to continue. "));
+        EXPECT_EQ(tool.waitExit(200), -1);
+        tool.send("\r");
+        ASSERT_TRUE(tool.waitFor("decoder\r\nInput x (dec): ")); // the notice quotes the prompt
+        tool.send("27 6 5 0.6\r");
+        ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
+        tool.send("q");
+        EXPECT_EQ(tool.waitExit(), 0);
+        EXPECT_TRUE(sameMode(tool.mode(), before));
+        EXPECT_EQ(tool.output().find('\x1b'), std::string::npos) << "an escape sequence was sent";
+        EXPECT_EQ(tool.output().find('\x18'), std::string::npos) << "a CAN byte was sent";
+        EXPECT_EQ(tool.output(), expected.str());
+    }
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -87,7 +89,7 @@ protected:
         // Ctrl+C ends the tool; the script shell goes on to its last line.
         std::ofstream(script) << "trap true INT\n"
                               << "stty -g > " << modeBefore << "\n"
-                              << shellQuote(ORBEL_TOOL_PATH) << redirect << "\n"
+                              << launcher << shellQuote(ORBEL_TOOL_PATH) << redirect << "\n"
                               << "stty -g > " << modeAfter << "\n";
         term.type("sh " + script);
         ASSERT_TRUE(term.waitForScreen("run.sh"));
@@ -148,6 +150,7 @@ protected:
     }
 
     TmuxSession term;
+    std::string launcher; // what the tool is started through ("env ... luit ... ")
     std::string modeBefore;
     std::string modeAfter;
     std::string script;
@@ -815,5 +818,192 @@ INSTANTIATE_TEST_SUITE_P(
                       Burst{"KeyAndColourReply", "q\x1b]11;rgb:0000/0000/0000\x1b\\"},
                       Burst{"ColourReplyThenKey", "\x1b]11;rgb:0000/0000/0000\x07x\x1b]10;rgb:ffff/ffff/ffff\x07"}),
     [](const ::testing::TestParamInfo<Burst>& b) { return std::string(b.param.name); });
+
+} // namespace
+
+namespace {
+
+struct ScreenSize {
+    const char* name;
+    int columns;
+    int rows;
+};
+
+void PrintTo(const ScreenSize& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
+// The bottom border's word on which lines show: "lines a-b of n" or "a-b/n";
+// empty where there is none.
+std::string scrollMarkerOn(const std::string& screen)
+{
+    for (const std::string& line : splitLines(screen)) {
+        if (line.find("\u2514") == std::string::npos) {
+            continue;
+        }
+        const std::size_t at = line.find_first_of("0123456789l");
+        const std::size_t end = line.find(" \u2500", at);
+        return at == std::string::npos ? "" : line.substr(at, end == std::string::npos ? end : end - at);
+    }
+    return "";
+}
+
+// The notice on small screens: the box stays within the screen with its OK
+// button, says which lines of the text show, and scrolls with the keys and
+// the mouse wheel.
+class SmallScreen : public Terminal, public ::testing::WithParamInterface<ScreenSize> {};
+
+TEST_P(SmallScreen, KeepsTheButtonAndTellsWhereTheTextGoesOn)
+{
+    const ScreenSize size = GetParam();
+    // The shell's line that starts the tool needs a wider window; the box is
+    // drawn again at the size the window takes then.
+    startTool(80, 24);
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    term.resize(size.columns, size.rows);
+    for (int i = 0; i < 250 && splitLines(term.screen()).size() > static_cast<std::size_t>(size.rows); ++i) {
+        ::usleep(20000);
+    }
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    ::usleep(200000); // the last of the frames drawn for the new size
+    const std::string screen = term.screen();
+    const std::vector<std::string> lines = splitLines(screen);
+    EXPECT_LE(lines.size(), static_cast<std::size_t>(size.rows));
+    int boxRows = 0;
+    for (const std::string& line : lines) {
+        int width = 0;
+        for (const char c : line) {
+            width += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
+        }
+        EXPECT_LE(width, size.columns) << line;
+        if (line.find("\u2502") != std::string::npos) {
+            ++boxRows;
+            EXPECT_EQ(line.substr(line.size() - 3), "\u2502") << "a row without its right border: " << line;
+        }
+    }
+    // All rows but the top border, the title's rule and the bottom border.
+    EXPECT_EQ(boxRows + 3, size.rows) << "the box should take every row there is:\n" << screen;
+    EXPECT_NE(screen.find("[x]"), std::string::npos);
+    const std::string first = scrollMarkerOn(screen);
+    ASSERT_FALSE(first.empty()) << "nothing says that the text goes on:\n" << screen;
+    EXPECT_TRUE(first.rfind("lines 1-", 0) == 0 || first.rfind("1-", 0) == 0) << first;
+
+    // Down, then the wheel turned down over the box, scroll a line each.
+    int row = 0;
+    int column = 0;
+    ASSERT_TRUE(locate(screen, kOk, row, column));
+    term.key("Down");
+    ASSERT_TRUE(term.waitForScreen(first.substr(0, first.find('1')) + "2-"));
+    term.sendBytes("\x1b[<65;" + std::to_string(column) + ";" + std::to_string(row - 1) + "M");
+    ASSERT_TRUE(term.waitForScreen(first.substr(0, first.find('1')) + "3-")) << term.screen();
+    term.sendBytes("\x1b[<64;" + std::to_string(column) + ";" + std::to_string(row - 1) + "M");
+    ASSERT_TRUE(term.waitForScreen(first.substr(0, first.find('1')) + "2-")) << term.screen();
+    EXPECT_NE(term.screen().find(kOk), std::string::npos);
+    term.resize(80, 24);
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen(kBanner));
+    term.key("C-c");
+    expectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallScreen,
+                         ::testing::Values(ScreenSize{"80x24", 80, 24}, ScreenSize{"40x12", 40, 12},
+                                           ScreenSize{"20x6", 20, 6}, ScreenSize{"13x6", 13, 6}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& s) { return std::string(s.param.name); });
+
+// Below the smallest box, the plain form: framed lines without addressing,
+// which Enter dismisses.
+TEST_F(Terminal, TooSmallForABoxShowsThePlainForm)
+{
+    startTool(80, 24);
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    term.resize(12, 5);
+    ASSERT_TRUE(term.waitForScreen("continue."));
+    const std::string screen = term.screen();
+    EXPECT_EQ(screen.find("\u2502"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("+-"), std::string::npos) << screen;
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen("Input x (dec")); // the banner has scrolled away
+    EXPECT_EQ(term.screen().find("continue."), std::string::npos);
+    term.resize(80, 24);
+    term.key("C-c");
+    expectTerminalRestored();
+}
+
+struct Charset {
+    const char* name;    // the locale's character set
+    const char* charmap; // localedef's name of it
+    const char* luit;    // luit's name of it
+};
+
+void PrintTo(const Charset& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The notice in terminals of other character sets than UTF-8: luit turns a
+// UTF-8 tmux window into a terminal of that set, and a Russian locale of
+// that set is made with localedef in a folder of the test's own (LOCPATH).
+class OtherCharset : public Terminal, public ::testing::WithParamInterface<Charset> {
+protected:
+    static void SetUpTestSuite()
+    {
+        char pattern[] = "/tmp/orbel-locales-XXXXXX";
+        if (::mkdtemp(pattern) != nullptr) {
+            locales = pattern;
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        if (!locales.empty()) {
+            std::system(("rm -rf " + shellQuote(locales)).c_str());
+        }
+    }
+    static std::string locales;
+};
+
+std::string OtherCharset::locales;
+
+TEST_P(OtherCharset, ShowsTheRussianLetters)
+{
+    const Charset c = GetParam();
+    if (std::system("command -v luit > /dev/null && command -v localedef > /dev/null") != 0 || locales.empty()) {
+        GTEST_SKIP() << "needs luit and localedef";
+    }
+    const std::string locale = std::string("ru_RU.") + c.name;
+    const std::string make = "localedef -c -i ru_RU -f " + std::string(c.charmap) + " " +
+                             shellQuote(locales + "/" + locale) + " > /dev/null 2>&1";
+    std::system(make.c_str());
+    if (::access((locales + "/" + locale).c_str(), F_OK) != 0) {
+        GTEST_SKIP() << "localedef could not make " << locale << " (the locales package has its sources)";
+    }
+    launcher = "LOCPATH=" + shellQuote(locales) + " LANG=" + locale + " luit -encoding " + shellQuote(c.luit) + " ";
+    startTool();
+    ASSERT_TRUE(term.waitForScreen(kOk));
+    const std::string screen = term.screen();
+    for (const std::string& line : splitLines(orbel::testing::cp1251ToUtf8(orbel::kNoticeText))) {
+        if (!line.empty()) {
+            EXPECT_NE(screen.find(line), std::string::npos) << "not on the screen: " << line << "\n" << screen;
+        }
+    }
+    EXPECT_EQ(screen.find('?'), std::string::npos) << "a letter was lost:\n" << screen;
+    term.key("Enter");
+    ASSERT_TRUE(term.waitForScreen(kBanner));
+    term.key("C-c");
+    expectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, OtherCharset,
+                         ::testing::Values(Charset{"CP1251", "CP1251", "CP 1251"},
+                                           Charset{"KOI8-R", "KOI8-R", "KOI8-R"},
+                                           Charset{"ISO-8859-5", "ISO-8859-5", "ISO 8859-5"}),
+                         [](const ::testing::TestParamInfo<Charset>& c) {
+                             std::string name;
+                             for (const char ch : std::string(c.param.name)) {
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) != 0 ? ch : '_';
+                             }
+                             return name;
+                         });
 
 } // namespace
