@@ -5,6 +5,9 @@ namespace orbel {
 namespace {
 
 constexpr unsigned char kEsc = 0x1b;
+constexpr unsigned char kBel = 0x07;
+
+enum Skipping { notSkipping = 0, skippingSequence = 1, skippingString = 2, skippingStringEscape = 3 };
 
 KeyScanResult incomplete()
 {
@@ -44,13 +47,16 @@ KeyScanResult scanCharacter(const unsigned char* b, std::size_t n)
     return KeyScanResult{KeyScan::key, length};
 }
 
-bool isKeyTilde(unsigned number)
+// The numbered keys, ESC [ number ~ (and rxvt's ^ @ $ forms).
+bool isNumberedKey(unsigned number)
 {
     switch (number) {
     case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8:   // Home .. End
     case 11: case 12: case 13: case 14: case 15:                      // F1 .. F5
     case 17: case 18: case 19: case 20: case 21:                      // F6 .. F10
     case 23: case 24:                                                 // F11, F12
+    case 25: case 26: case 28: case 29:                               // F13 .. F16
+    case 31: case 32: case 33: case 34:                               // F17 .. F20
         return true;
     default:
         return false;
@@ -76,18 +82,30 @@ KeyScanResult scanCsi(const unsigned char* b, std::size_t n)
         return KeyScanResult{KeyScan::ignored, 6};
     }
     // Parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, final 0x40-0x7E.
+    // "Plain" parameters are decimal numbers separated by ';'.
     std::size_t i = 2;
-    bool plain = true; // only digits and ';' among the parameters
-    unsigned first = 0;
-    bool inFirst = true;
+    bool plain = true;
+    unsigned values[2] = {0, 0};
+    std::size_t params = 0; // numbers begun so far
+    bool inNumber = false;
     for (; i < n && b[i] >= 0x20 && b[i] <= 0x3f; ++i) {
         const unsigned char c = b[i];
         if (c >= '0' && c <= '9') {
-            if (inFirst && first < 1000) {
-                first = first * 10 + (c - '0');
+            if (!inNumber) {
+                inNumber = true;
+                ++params;
+            }
+            if (params <= 2 && values[params - 1] < 1000) {
+                values[params - 1] = values[params - 1] * 10 + (c - '0');
             }
         } else if (c == ';') {
-            inFirst = false;
+            if (!inNumber) {
+                ++params; // an empty parameter
+            }
+            inNumber = false;
+        } else if (c == '$' && plain && params == 1 && inNumber) {
+            // rxvt's Shift with a numbered key: ESC [ number $
+            return KeyScanResult{isNumberedKey(values[0]) ? KeyScan::key : KeyScan::ignored, i + 1};
         } else {
             plain = false;
         }
@@ -108,15 +126,24 @@ KeyScanResult scanCsi(const unsigned char* b, std::size_t n)
     if (!plain) {
         return KeyScanResult{KeyScan::ignored, length};
     }
+    const KeyScanResult key{KeyScan::key, length};
+    const KeyScanResult ignored{KeyScan::ignored, length};
     switch (final) {
     case 'A': case 'B': case 'C': case 'D': // arrows
     case 'H': case 'F':                     // Home, End
-    case 'P': case 'Q': case 'R': case 'S': // F1 .. F4
-        return KeyScanResult{KeyScan::key, length};
-    case '~':
-        return KeyScanResult{isKeyTilde(first) ? KeyScan::key : KeyScan::ignored, length};
+    case 'E': case 'G':                     // the keypad's centre
+    case 'P': case 'Q': case 'S':           // F1, F2, F4
+    case 'Z':                               // Shift+Tab
+        return key;
+    case 'a': case 'b': case 'c': case 'd': // rxvt: Shift with an arrow
+        return params == 0 ? key : ignored;
+    case 'R':
+        // F3, or a cursor-position report ESC [ row ; column R, which never counts.
+        return params == 0 || (params == 2 && values[0] == 1 && values[1] >= 2 && values[1] <= 16) ? key : ignored;
+    case '~': case '^': case '@':           // numbered keys; rxvt's Ctrl and Ctrl+Shift forms
+        return isNumberedKey(values[0]) && params >= 1 && params <= 2 ? key : ignored;
     default:
-        return KeyScanResult{KeyScan::ignored, length};
+        return ignored;
     }
 }
 
@@ -140,6 +167,42 @@ KeyScanResult scanSs3(const unsigned char* b, std::size_t n)
     return KeyScanResult{KeyScan::ignored, i};
 }
 
+// b[0] is ESC, b[1] opens a control string (] P _ ^ X): it runs up to BEL or
+// ESC \; an ESC followed by anything else ends it where the ESC stands.
+KeyScanResult scanString(const unsigned char* b, std::size_t n)
+{
+    for (std::size_t i = 2; i < n; ++i) {
+        if (b[i] == kBel) {
+            return KeyScanResult{KeyScan::ignored, i + 1};
+        }
+        if (b[i] == kEsc) {
+            if (i + 1 >= n) {
+                return incomplete();
+            }
+            return KeyScanResult{KeyScan::ignored, b[i + 1] == '\\' ? i + 2 : i};
+        }
+    }
+    if (n >= kMaxSequence) {
+        return KeyScanResult{KeyScan::ignored, n};
+    }
+    return incomplete();
+}
+
+bool opensString(unsigned char c)
+{
+    return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';
+}
+
+// Whether a sequence of `n` bytes that does not count ends with its own last
+// byte (a final byte, BEL or ESC \\) rather than being cut short.
+bool endsWhole(const unsigned char* b, std::size_t n)
+{
+    if (opensString(b[1])) {
+        return b[n - 1] == kBel || (b[n - 1] == '\\' && b[n - 2] == kEsc);
+    }
+    return b[n - 1] >= 0x40 && b[n - 1] <= 0x7e;
+}
+
 } // namespace
 
 KeyScanResult scanKey(const unsigned char* bytes, std::size_t count)
@@ -149,6 +212,9 @@ KeyScanResult scanKey(const unsigned char* bytes, std::size_t count)
     }
     if (count < 2) {
         return incomplete();
+    }
+    if (opensString(bytes[1])) {
+        return scanString(bytes, count);
     }
     switch (bytes[1]) {
     case '[':
@@ -181,43 +247,82 @@ KeyScanResult scanKey(const unsigned char* bytes, std::size_t count)
     }
 }
 
-} // namespace orbel
-
-namespace orbel {
-
-bool feedKeyByte(KeyBuffer& buffer, unsigned char byte)
+void pushKeyByte(KeyBuffer& buffer, unsigned char byte)
 {
-    if (buffer.skipping) {
+    switch (buffer.skipping) {
+    case skippingSequence:
         if (byte >= 0x20 && byte <= 0x3f) {
-            return false; // still a parameter or intermediate byte
+            return; // still a parameter or intermediate byte
         }
-        buffer.skipping = false;
+        buffer.skipping = notSkipping;
         if (byte >= 0x40 && byte <= 0x7e) {
-            return false; // the final byte ends the sequence
+            return; // the final byte ends the sequence
         }
+        break;
+    case skippingString:
+        if (byte == kBel) {
+            buffer.skipping = notSkipping;
+        } else if (byte == kEsc) {
+            buffer.skipping = skippingStringEscape;
+        }
+        return;
+    case skippingStringEscape:
+        buffer.skipping = notSkipping;
+        if (byte == '\\') {
+            return; // ESC \ ends the string
+        }
+        // The ESC ended the string and begins what follows.
+        buffer.bytes[buffer.count++] = kEsc;
+        break;
+    default:
+        break;
     }
     buffer.bytes[buffer.count++] = byte;
+}
+
+bool takeKeySequence(KeyBuffer& buffer, bool timedOut, KeySequence& out)
+{
     while (buffer.count > 0) {
-        const KeyScanResult r = scanKey(buffer.bytes, buffer.count);
-        if (r.kind == KeyScan::key) {
-            buffer.count = 0;
-            return true;
-        }
+        KeyScanResult r = scanKey(buffer.bytes, buffer.count);
         if (r.kind == KeyScan::incomplete) {
-            if (buffer.count == kMaxSequence) {
-                buffer.count = 0; // a sequence too long to be a key
-                buffer.skipping = true;
+            if (timedOut) {
+                r = KeyScanResult{KeyScan::key, buffer.count};
+            } else if (buffer.count == kMaxSequence) {
+                // Too long to be a key: pass over the rest of it.
+                buffer.skipping = buffer.bytes[0] == kEsc && buffer.count > 1 && opensString(buffer.bytes[1])
+                                      ? skippingString
+                                      : skippingSequence;
+                r = KeyScanResult{KeyScan::ignored, buffer.count};
+            } else {
+                return false;
             }
-            return false;
+        } else if (r.kind == KeyScan::ignored && r.length == kMaxSequence && !endsWhole(buffer.bytes, r.length)) {
+            // Cut at the limit: its end is still to come.
+            buffer.skipping = opensString(buffer.bytes[1]) ? skippingString : skippingSequence;
         }
-        // Drop the sequence that does not count and scan what follows it.
-        if (r.length == kMaxSequence) {
-            buffer.skipping = true; // cut at the limit: its end is still to come
+        out.kind = r.kind;
+        out.length = r.length;
+        for (std::size_t i = 0; i < r.length; ++i) {
+            out.bytes[i] = buffer.bytes[i];
         }
         for (std::size_t i = r.length; i < buffer.count; ++i) {
             buffer.bytes[i - r.length] = buffer.bytes[i];
         }
         buffer.count -= r.length;
+        return true;
+    }
+    return false;
+}
+
+bool feedKeyByte(KeyBuffer& buffer, unsigned char byte)
+{
+    pushKeyByte(buffer, byte);
+    KeySequence sequence;
+    while (takeKeySequence(buffer, false, sequence)) {
+        if (sequence.kind == KeyScan::key) {
+            buffer.count = 0;
+            return true;
+        }
     }
     return false;
 }

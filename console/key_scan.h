@@ -1,6 +1,7 @@
 // Telling key presses apart in the bytes a terminal sends.
 //
-// A terminal in non-canonical mode sends a key press as one or more bytes.
+// A terminal in non-canonical mode sends a key press as one or more bytes,
+// and mixes in reports of its own (mouse, focus, cursor position, colours).
 // scanKey looks at the bytes read so far and says whether they begin with a
 // key press that ends the key wait, with a sequence that does not count, or
 // with the start of a sequence that needs more bytes.
@@ -14,17 +15,26 @@
 // - Alt with a character: ESC followed by that character;
 // - CSI sequences ESC [ params final for the arrows (A B C D), Home (H, 1~,
 //   7~), End (F, 4~, 8~), Insert (2~), Delete (3~), Page Up (5~), Page Down
-//   (6~) and F1 to F12 (P Q R S, 11~ to 15~, 17~ to 21~, 23~, 24~), with or
-//   without modifier parameters (ESC [ 1 ; 5 C is Ctrl+Right); the Linux
-//   console's F1 to F5, ESC [ [ A to E;
+//   (6~), the keypad's centre (E, G), Shift+Tab (Z), F1 to F12 (P Q R S,
+//   11~ to 15~, 17~ to 21~, 23~, 24~) and F13 to F20 (25~, 26~, 28~, 29~,
+//   31~ to 34~), with or without modifier parameters (ESC [ 1 ; 5 C is
+//   Ctrl+Right, ESC [ 25 ; 2 ~ Shift+F13); rxvt's modified forms of the
+//   numbered keys (final ^, @ or $ instead of ~) and of the arrows (a b c d);
+//   the Linux console's F1 to F5, ESC [ [ A to E;
 // - SS3 sequences ESC O final (F1 to F4, arrows and Home/End in application
 //   mode, the keypad's keys), also with a modifier digit.
 // Sequences that do not count: every other CSI sequence (focus reports
 // ESC [ I and ESC [ O, bracketed-paste marks ESC [ 200~ and ESC [ 201~,
-// SGR mouse reports ESC [ < ... M or m), and X10 mouse reports ESC [ M
-// followed by three bytes.
+// SGR mouse reports ESC [ < ... M or m, cursor-position reports
+// ESC [ row ; column R), X10 mouse reports ESC [ M followed by three bytes,
+// and the terminal's control strings (colour and other replies), ESC ] ...,
+// ESC P ..., ESC _ ..., ESC ^ ... and ESC X ..., each up to BEL or ESC \.
+// ESC [ R with no parameters, or with 1 and a modifier from 2 to 16, is F3:
+// a cursor-position report of row 1, column 2 to 16 reads the same and is
+// taken as that key (the tool itself never asks for the cursor's position).
 // A CSI or SS3 sequence that runs to kMaxSequence bytes without its final
-// byte is taken as a sequence that does not count.
+// byte is taken as a sequence that does not count, and so is a control
+// string that long without its end.
 #pragma once
 
 #include <cstddef>
@@ -54,15 +64,35 @@ KeyScanResult scanKey(const unsigned char* bytes, std::size_t count);
 struct KeyBuffer {
     unsigned char bytes[kMaxSequence];
     std::size_t count; // bytes waiting to be classified; 0 between keys
-    bool skipping;     // passing over the rest of a sequence too long to keep
+    // Passing over the rest of a sequence too long to keep: 0 not, 1 a CSI or
+    // SS3 sequence (up to its final byte), 2 a control string (up to BEL or
+    // ESC \), 3 a control string whose last byte was ESC.
+    int skipping;
 };
 
-// Adds one byte; true where it completes a key press that counts. Sequences
-// that do not count are dropped whole as they complete. Where count is above
-// 0 afterwards, a sequence has begun: when no further byte comes within the
-// caller's timeout, those bytes are a key press that counts. A sequence that
-// runs past kMaxSequence bytes is passed over up to and including its final
-// byte.
+// One whole sequence, taken out of a KeyBuffer.
+struct KeySequence {
+    KeyScan kind; // key or ignored
+    std::size_t length;
+    unsigned char bytes[kMaxSequence];
+};
+
+// Adds one byte to the buffer (or passes over it, where the rest of a
+// sequence too long to keep is under way).
+void pushKeyByte(KeyBuffer& buffer, unsigned char byte);
+
+// Takes the first whole sequence out of the buffer into `out`; false where
+// the buffer holds none. With `timedOut` (no byte came within the caller's
+// timeout) the bytes of a sequence still under way are taken as one key
+// press that counts.
+bool takeKeySequence(KeyBuffer& buffer, bool timedOut, KeySequence& out);
+
+// Adds one byte; true where it completes a key press that counts (the rest
+// of the buffer is then dropped). Sequences that do not count are dropped
+// whole as they complete. Where count is above 0 afterwards, a sequence has
+// begun: when no further byte comes within the caller's timeout, those bytes
+// are a key press that counts. A sequence that runs past kMaxSequence bytes
+// is passed over up to and including its final byte.
 bool feedKeyByte(KeyBuffer& buffer, unsigned char byte);
 
 } // namespace orbel

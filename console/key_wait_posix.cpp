@@ -1,4 +1,4 @@
-#include "console/key_scan.h"
+#include "console/key_reader_posix.h"
 #include "console/key_wait.h"
 #include "console/terminal_posix.h"
 
@@ -9,19 +9,16 @@ void waitForKey()
     if (!posix::enterKeyMode()) {
         return;
     }
-    KeyBuffer pending{};
+    posix::KeyReader reader = posix::makeKeyReader();
     for (;;) {
-        unsigned char byte = 0;
-        const posix::ByteRead r = posix::readTerminalByte(pending.count > 0 ? posix::kSequenceTimeoutMs : -1, byte);
-        if (r == posix::ByteRead::interrupted) {
-            continue;
-        }
-        // A timeout ends a sequence under way: its bytes make one key press.
-        if (r != posix::ByteRead::byte || feedKeyByte(pending, byte)) {
+        const posix::KeyEvent e = posix::readKeyEvent(reader);
+        if (e.kind == posix::KeyEventKind::key || e.kind == posix::KeyEventKind::gone) {
             break;
         }
     }
-    posix::leaveKeyMode();
+    // What else was typed, or a terminal's late reply, must not reach the
+    // shell after the tool has ended.
+    posix::leaveKeyMode(posix::PendingInput::discard);
 }
 
 } // namespace orbel

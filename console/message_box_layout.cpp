@@ -1,5 +1,6 @@
 #include "console/message_box_layout.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace orbel {
@@ -11,9 +12,13 @@ namespace {
 // border on the right.
 constexpr int kTextIndent = 1 + 1 + 5;
 constexpr int kRightMargin = 1 + 1;
-// Rows beside the text: border, title, separator, blank; blank, button, border.
+// Rows beside the text: border, title, separator, blank; blank, button,
+// border. Without the blank rows, 3 and 2.
 constexpr int kRowsAbove = 4;
 constexpr int kRowsBelow = 3;
+// The fewest text lines shown with the blank rows kept.
+constexpr int kRoomyLines = 3;
+constexpr int kMinimumRows = kRowsAbove - 1 + 1 + kRowsBelow - 1;
 
 int atLeast(int value, int minimum)
 {
@@ -85,20 +90,54 @@ void layoutMessageBox(const char* text, const char* caption, int rows, int colum
     layout.lineCount = wrapText(text, static_cast<std::size_t>(textWidth), layout.lines, kMaxBoxLines);
 
     layout.width = atLeast(textWidth + kTextIndent + kRightMargin, minimumInner + 2);
+    layout.fits = rows >= kMinimumRows && columns >= minimumInner + 2;
     const int lineCount = static_cast<int>(layout.lineCount);
+    layout.roomy = rows - kRowsAbove - kRowsBelow >= (lineCount < kRoomyLines ? lineCount : kRoomyLines);
+    const int above = layout.roomy ? kRowsAbove : kRowsAbove - 1;
+    const int below = layout.roomy ? kRowsBelow : kRowsBelow - 1;
     layout.visibleLines = lineCount;
-    if (lineCount + kRowsAbove + kRowsBelow > rows) {
-        layout.visibleLines = atLeast(rows - kRowsAbove - kRowsBelow, 1);
+    if (lineCount + above + below > rows) {
+        layout.visibleLines = atLeast(rows - above - below, 1);
     }
-    layout.height = layout.visibleLines + kRowsAbove + kRowsBelow;
+    layout.height = layout.visibleLines + above + below;
     layout.top = atLeast((rows - layout.height) / 2 + 1, 1);
     layout.left = atLeast((columns - layout.width) / 2 + 1, 1);
-    layout.textRow = layout.top + kRowsAbove;
+    layout.textRow = layout.top + above;
     layout.textColumn = layout.left + kTextIndent;
     layout.closeRow = layout.top + 1;
     layout.closeColumn = layout.left + layout.width - 2 - kCloseMarkWidth;
     layout.okRow = layout.top + layout.height - 2;
     layout.okColumn = layout.left + (layout.width - kOkButtonWidth) / 2;
+}
+
+std::size_t scrollMarker(const BoxLayout& layout, int firstLine, char* out)
+{
+    const int count = static_cast<int>(layout.lineCount);
+    if (layout.visibleLines >= count) {
+        return 0;
+    }
+    const int last = firstLine + layout.visibleLines;
+    const int room = layout.width - 4; // the corners and a rule's piece on each side
+    int n = std::snprintf(out, 32, " lines %d-%d of %d ", firstLine + 1, last, count);
+    if (n > room) {
+        n = std::snprintf(out, 32, " %d-%d/%d ", firstLine + 1, last, count);
+    }
+    return n > 0 && n <= room ? static_cast<std::size_t>(n) : 0;
+}
+
+std::size_t layoutPlainText(const char* text, int columns, TextLine* lines, std::size_t maxLines,
+                            std::size_t& count)
+{
+    int longest = 0;
+    int current = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        current = *p == '\n' ? 0 : current + 1;
+        longest = current > longest ? current : longest;
+    }
+    const int room = (columns > 0 ? columns : 80) - 4; // "| " and " |"
+    const int width = atLeast(longest < room ? longest : room, 1);
+    count = wrapText(text, static_cast<std::size_t>(width), lines, maxLines);
+    return static_cast<std::size_t>(width);
 }
 
 char* appendDisplayChar(unsigned char byte, bool utf8, char* out)

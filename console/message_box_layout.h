@@ -13,7 +13,12 @@
 //   |               [  OK  ]               |   the OK button
 //   +--------------------------------------+
 // Where the text has more lines than the screen has room for, the box shows
-// as many as fit and the rest can be scrolled to.
+// as many as fit, says in its bottom border which lines those are
+// ("lines 1-17 of 26"), and the rest can be scrolled to. On a short screen
+// the blank rows above the text and the button go first; the box needs at
+// least 6 rows (one line of text) and the width of its title bar. Below
+// that, the notice is shown in its plain form: framed lines of text, one
+// after another, without addressing the cursor.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +38,8 @@ inline constexpr std::size_t kMaxBoxLines = 512;
 std::size_t wrapText(const char* text, std::size_t width, TextLine* lines, std::size_t maxLines);
 
 struct BoxLayout {
+    bool fits;              // the screen has room for the box at all
+    bool roomy;             // blank rows above the text and the button
     TextLine lines[kMaxBoxLines];
     std::size_t lineCount;
     int visibleLines;       // text rows shown at once
@@ -48,6 +55,19 @@ inline constexpr int kOkButtonWidth = 8;
 
 // Lays the box out for a screen of rows x columns (each at least 1).
 void layoutMessageBox(const char* text, const char* caption, int rows, int columns, BoxLayout& layout);
+
+// Where lines first .. first + visibleLines - 1 of the box's text are shown
+// and there are more: the marker for the bottom border, " lines a-b of n "
+// or, where that is too wide, " a-b/n ", into out (at least 32 bytes);
+// returns its length, 0 where all lines show or no marker fits.
+std::size_t scrollMarker(const BoxLayout& layout, int firstLine, char* out);
+
+// The plain form of a text for a screen `columns` wide (0: unknown): the
+// text's lines wrapped to fit a frame "| ... |" of at most that width.
+// Returns the width of the text inside the frame; the lines are in `lines`,
+// their number in `count`.
+std::size_t layoutPlainText(const char* text, int columns, TextLine* lines, std::size_t maxLines,
+                            std::size_t& count);
 
 // Writes how one byte of Windows-1251 text shows in the terminal: printable
 // ASCII as itself; in a UTF-8 terminal the Russian letters as UTF-8 and any

@@ -1,14 +1,19 @@
 // The escape sequences this file sends to the terminal (besides the mode
-// changes of terminal_posix.cpp: mouse reporting, cursor, key mode):
+// changes of terminal_posix.cpp: mouse reporting, cursor, key mode), none of
+// them to a terminal that cannot address the cursor:
 //   ESC [ 2 J         erase the whole screen
+//   ESC [ H           cursor to the top left (before the plain form)
 //   ESC [ row ; col H move the cursor to row, column (1-based)
 //   ESC [ 7 m         inverse video (the title bar)
 //   ESC [ 1 m         bold (the OK button)
 //   ESC [ 0 m         attributes back to normal
 // And the ones it reads besides keys: SGR mouse reports,
-//   ESC [ < button ; column ; row M   a press (m: a release).
+//   ESC [ < button ; column ; row M   a press (m: a release); button 64 and
+//                                     65 are the wheel turned up and down.
 #include "console/message_box_posix.h"
 
+#include "console/charset_posix.h"
+#include "console/key_reader_posix.h"
 #include "console/key_scan.h"
 #include "console/message_box_layout.h"
 #include "console/terminal_posix.h"
@@ -22,22 +27,12 @@ namespace orbel::posix {
 
 namespace {
 
-bool localeIsUtf8()
-{
-    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
-            return std::strstr(value, "UTF-8") != nullptr || std::strstr(value, "utf-8") != nullptr ||
-                   std::strstr(value, "UTF8") != nullptr || std::strstr(value, "utf8") != nullptr;
-        }
-    }
-    return false;
-}
+constexpr char kPlainPrompt[] = "Press Enter to continue. ";
 
 // One frame of the box, gathered and written at once.
 class Frame {
 public:
-    explicit Frame(bool utf8) : utf8_(utf8) {}
+    explicit Frame(const CharsetTable& charset) : charset_(charset) {}
 
     void text(const char* s) { append(s, std::strlen(s)); }
     void moveTo(int row, int column)
@@ -58,18 +53,19 @@ public:
     void ascii(char c) { cell(&c, 1); }
     void boxChar(const char* utf8, char fallback)
     {
-        if (utf8_) {
+        if (charset_.utf8) {
             cell(utf8, std::strlen(utf8));
         } else {
             ascii(fallback);
         }
     }
-    void windows1251(unsigned char byte)
-    {
-        char s[4];
-        cell(s, static_cast<std::size_t>(appendDisplayChar(byte, utf8_, s) - s));
-    }
+    void windows1251(unsigned char byte) { cell(charset_.bytes[byte], charset_.length[byte]); }
     void setLimit(int columns) { limit_ = columns; }
+    void newLine()
+    {
+        text("\n");
+        column_ = 1;
+    }
     void flush() { writeTerminal(buffer_, used_); }
 
 private:
@@ -81,7 +77,7 @@ private:
         }
     }
 
-    bool utf8_;
+    const CharsetTable& charset_;
     int column_ = 1;
     int limit_ = 1 << 30;
     std::size_t used_ = 0;
@@ -91,9 +87,12 @@ private:
 struct BoxState {
     const char* text;
     const char* caption;
-    bool utf8;
-    int firstLine; // scrolled by this many lines
+    bool addressable; // the terminal can address the cursor
+    bool plain;       // the plain form is shown, not the box
+    int firstLine;    // scrolled by this many lines
+    CharsetTable charset;
     BoxLayout layout;
+    TextLine plainLines[kMaxBoxLines];
 };
 
 void horizontalRule(Frame& f, const BoxLayout& l, int row, const char* leftCorner, const char* rightCorner)
@@ -116,17 +115,71 @@ void blankRow(Frame& f, const BoxLayout& l, int row)
     f.boxChar("\u2502", '|');
 }
 
-void draw(BoxState& s)
+void plainRule(Frame& f, std::size_t width)
 {
-    int rows = 24;
-    int columns = 80;
-    terminalSize(rows, columns);
-    layoutMessageBox(s.text, s.caption, rows, columns, s.layout);
+    f.ascii('+');
+    for (std::size_t i = 0; i < width + 2; ++i) {
+        f.ascii('-');
+    }
+    f.ascii('+');
+    f.newLine();
+}
+
+// "| " + up to `width` characters, padded, + " |"
+template <class Cells>
+void plainRow(Frame& f, std::size_t width, std::size_t used, Cells cells)
+{
+    f.ascii('|');
+    f.ascii(' ');
+    cells();
+    for (std::size_t i = used; i < width; ++i) {
+        f.ascii(' ');
+    }
+    f.ascii(' ');
+    f.ascii('|');
+    f.newLine();
+}
+
+// The plain form: the caption and the text in a frame of ASCII characters,
+// line after line, then the line that asks for Enter. Nothing here moves the
+// cursor; where the terminal can, the screen is cleared first.
+void drawPlain(BoxState& s, int columns)
+{
+    std::size_t count = 0;
+    const std::size_t width = layoutPlainText(s.text, columns, s.plainLines, kMaxBoxLines, count);
+    Frame f(s.charset);
+    if (s.addressable) {
+        f.text("\x1b[0m\x1b[H\x1b[2J");
+    }
+    plainRule(f, width);
+    const std::size_t captionLength = std::strlen(s.caption);
+    const std::size_t shown = captionLength < width ? captionLength : width;
+    plainRow(f, width, shown, [&] {
+        for (std::size_t k = 0; k < shown; ++k) {
+            f.windows1251(static_cast<unsigned char>(s.caption[k]));
+        }
+    });
+    plainRule(f, width);
+    for (std::size_t i = 0; i < count; ++i) {
+        const TextLine& line = s.plainLines[i];
+        plainRow(f, width, line.length, [&] {
+            for (std::size_t k = 0; k < line.length; ++k) {
+                f.windows1251(static_cast<unsigned char>(s.text[line.start + k]));
+            }
+        });
+    }
+    plainRule(f, width);
+    f.text(kPlainPrompt);
+    f.flush();
+}
+
+void drawBox(BoxState& s, int columns)
+{
     const BoxLayout& l = s.layout;
     const int maxFirst = static_cast<int>(l.lineCount) - l.visibleLines;
     s.firstLine = s.firstLine > maxFirst ? maxFirst : s.firstLine < 0 ? 0 : s.firstLine;
 
-    Frame f(s.utf8);
+    Frame f(s.charset);
     f.setLimit(columns);
     f.text("\x1b[0m\x1b[2J");
 
@@ -150,7 +203,9 @@ void draw(BoxState& s)
     f.text("\x1b[0m");
     f.boxChar("\u2502", '|');
     horizontalRule(f, l, l.top + 2, "\u251c", "\u2524");
-    blankRow(f, l, l.top + 3);
+    if (l.roomy) {
+        blankRow(f, l, l.top + 3);
+    }
 
     for (int i = 0; i < l.visibleLines; ++i) {
         const int row = l.textRow + i;
@@ -168,7 +223,9 @@ void draw(BoxState& s)
             }
         }
     }
-    blankRow(f, l, l.okRow - 1);
+    if (l.roomy) {
+        blankRow(f, l, l.okRow - 1);
+    }
     blankRow(f, l, l.okRow);
     f.moveTo(l.okRow, l.okColumn);
     f.text("\x1b[1m");
@@ -176,8 +233,34 @@ void draw(BoxState& s)
         f.ascii(c);
     }
     f.text("\x1b[0m");
-    horizontalRule(f, l, l.top + l.height - 1, "\u2514", "\u2518");
+    const int bottom = l.top + l.height - 1;
+    horizontalRule(f, l, bottom, "\u2514", "\u2518");
+    // Which lines show, where not all do: at the right of the bottom border.
+    char marker[32];
+    const std::size_t markerLength = scrollMarker(l, s.firstLine, marker);
+    if (markerLength > 0) {
+        f.moveTo(bottom, l.left + l.width - 2 - static_cast<int>(markerLength));
+        for (std::size_t i = 0; i < markerLength; ++i) {
+            f.ascii(marker[i]);
+        }
+    }
     f.flush();
+}
+
+void draw(BoxState& s)
+{
+    int rows = 24;
+    int columns = 80;
+    const bool sized = terminalSize(rows, columns);
+    if (s.addressable) {
+        layoutMessageBox(s.text, s.caption, rows, columns, s.layout);
+    }
+    s.plain = !s.addressable || !s.layout.fits;
+    if (s.plain) {
+        drawPlain(s, sized ? columns : 0);
+    } else {
+        drawBox(s, columns);
+    }
 }
 
 bool within(int row, int column, int targetRow, int targetColumn, int width)
@@ -186,65 +269,73 @@ bool within(int row, int column, int targetRow, int targetColumn, int width)
 }
 
 // What an SGR mouse report ESC [ < button ; column ; row M (a press) or m
-// (a release) says of the left button at the OK button or the close mark.
-enum class Click { none, pressOnTarget, releaseOnTarget };
+// (a release) says.
+enum class Mouse { none, pressOnTarget, releaseOnTarget, wheelUp, wheelDown };
 
-Click clickOf(const unsigned char* b, std::size_t n, const BoxLayout& l)
+Mouse mouseOf(const unsigned char* b, std::size_t n, const BoxLayout& l)
 {
     if (n < 4 || b[0] != 0x1b || b[1] != '[' || b[2] != '<' || (b[n - 1] != 'M' && b[n - 1] != 'm')) {
-        return Click::none;
+        return Mouse::none;
     }
     int values[3] = {0, 0, 0};
     int which = 0;
     for (std::size_t i = 3; i + 1 < n; ++i) {
         if (b[i] == ';') {
             if (++which > 2) {
-                return Click::none;
+                return Mouse::none;
             }
         } else if (b[i] >= '0' && b[i] <= '9') {
             if (values[which] < 100000) {
                 values[which] = values[which] * 10 + (b[i] - '0');
             }
         } else {
-            return Click::none;
+            return Mouse::none;
         }
     }
     const int button = values[0];
     const int column = values[1];
     const int row = values[2];
-    if ((button & 0x43) != 0) { // the left button only: no other button, no motion or wheel
-        return Click::none;
+    const bool press = b[n - 1] == 'M';
+    // The wheel: 64 up, 65 down (with 4, 8, 16 added for Shift, Alt, Ctrl).
+    if ((button & ~0x1c) == 64 && press) {
+        return Mouse::wheelUp;
+    }
+    if ((button & ~0x1c) == 65 && press) {
+        return Mouse::wheelDown;
+    }
+    if ((button & 0x43) != 0) { // the left button only: no other button, no motion
+        return Mouse::none;
     }
     const bool onTarget = within(row, column, l.okRow, l.okColumn, kOkButtonWidth) ||
                           within(row, column, l.closeRow, l.closeColumn, kCloseMarkWidth);
     if (!onTarget) {
-        return Click::none;
+        return Mouse::none;
     }
-    return b[n - 1] == 'M' ? Click::pressOnTarget : Click::releaseOnTarget;
+    return press ? Mouse::pressOnTarget : Mouse::releaseOnTarget;
 }
 
-bool is(const unsigned char* b, std::size_t n, const char* text)
+bool is(const KeySequence& k, const char* text)
 {
-    return n == std::strlen(text) && std::memcmp(b, text, n) == 0;
+    return k.length == std::strlen(text) && std::memcmp(k.bytes, text, k.length) == 0;
 }
 
 enum class Action { none, dismiss, up, down, pageUp, pageDown };
 
-Action actionOfKey(const unsigned char* b, std::size_t n)
+Action actionOfKey(const KeySequence& k)
 {
-    if (is(b, n, "\r") || is(b, n, "\n") || is(b, n, " ") || is(b, n, "\x1b\x1b")) {
+    if (is(k, "\r") || is(k, "\n") || is(k, " ") || is(k, "\x1b") || is(k, "\x1b\x1b")) {
         return Action::dismiss;
     }
-    if (is(b, n, "\x1b[A") || is(b, n, "\x1bOA")) {
+    if (is(k, "\x1b[A") || is(k, "\x1bOA")) {
         return Action::up;
     }
-    if (is(b, n, "\x1b[B") || is(b, n, "\x1bOB")) {
+    if (is(k, "\x1b[B") || is(k, "\x1bOB")) {
         return Action::down;
     }
-    if (is(b, n, "\x1b[5~")) {
+    if (is(k, "\x1b[5~")) {
         return Action::pageUp;
     }
-    if (is(b, n, "\x1b[6~")) {
+    if (is(k, "\x1b[6~")) {
         return Action::pageDown;
     }
     return Action::none;
@@ -260,72 +351,72 @@ void showMessageBox(const char* text, const char* caption)
     static BoxState state; // large; one box at a time
     state.text = text;
     state.caption = caption;
-    state.utf8 = localeIsUtf8();
+    state.addressable = terminalCanAddress();
     state.firstLine = 0;
+    char charset[64];
+    terminalCharset(charset, sizeof charset);
+    makeCharsetTable(charset, state.charset);
     setCursorVisible(false);
     setMouseReporting(true);
     takeResize();
+    takeResumed();
     draw(state);
 
-    unsigned char pending[kMaxSequence];
-    std::size_t count = 0;
+    KeyReader reader = makeKeyReader();
     bool dismissed = false;
     // A button acts on its release after a press on it, as on a desktop; so
     // the release is read here and never reaches the dialogue's input.
     bool pressed = false;
     while (!dismissed) {
-        if (takeResize()) {
-            draw(state);
-        }
-        unsigned char byte = 0;
-        const ByteRead got = readTerminalByte(count > 0 ? kSequenceTimeoutMs : -1, byte);
-        if (got == ByteRead::interrupted) {
-            continue; // a resize is redrawn at the top of the loop
-        }
-        if (got == ByteRead::timeout) {
-            dismissed = count == 1 && pending[0] == 0x1b; // a lone Escape
-            count = 0;
-            continue;
-        }
-        if (got == ByteRead::gone) {
+        const KeyEvent e = readKeyEvent(reader);
+        if (e.kind == KeyEventKind::gone) {
             break;
         }
-        pending[count++] = byte;
-        while (count > 0 && !dismissed) {
-            const KeyScanResult r = scanKey(pending, count);
-            if (r.kind == KeyScan::incomplete) {
-                if (count == kMaxSequence) {
-                    count = 0;
-                }
-                break;
+        if (e.kind == KeyEventKind::resized || e.kind == KeyEventKind::resumed) {
+            if (state.addressable || e.kind == KeyEventKind::resumed) {
+                draw(state);
             }
-            Action action = Action::none;
-            if (r.kind == KeyScan::key) {
-                action = actionOfKey(pending, r.length);
-            } else {
-                const Click click = clickOf(pending, r.length, state.layout);
-                if (click == Click::releaseOnTarget && pressed) {
-                    action = Action::dismiss;
-                }
-                pressed = click == Click::pressOnTarget;
+            continue;
+        }
+        Action action = Action::none;
+        if (e.kind == KeyEventKind::key) {
+            action = actionOfKey(e.sequence);
+        } else if (!state.plain) {
+            const Mouse m = mouseOf(e.sequence.bytes, e.sequence.length, state.layout);
+            if (m == Mouse::releaseOnTarget && pressed) {
+                action = Action::dismiss;
+            } else if (m == Mouse::wheelUp) {
+                action = Action::up;
+            } else if (m == Mouse::wheelDown) {
+                action = Action::down;
             }
-            const int page = state.layout.visibleLines;
-            switch (action) {
-            case Action::dismiss: dismissed = true; break;
-            case Action::up: state.firstLine -= 1; draw(state); break;
-            case Action::down: state.firstLine += 1; draw(state); break;
-            case Action::pageUp: state.firstLine -= page; draw(state); break;
-            case Action::pageDown: state.firstLine += page; draw(state); break;
-            case Action::none: break;
+            if (m != Mouse::wheelUp && m != Mouse::wheelDown) {
+                pressed = m == Mouse::pressOnTarget;
             }
-            std::memmove(pending, pending + r.length, count - r.length);
-            count -= r.length;
+        }
+        if (state.plain && action != Action::dismiss) {
+            continue; // the plain form has nothing to scroll
+        }
+        const int page = state.layout.visibleLines;
+        switch (action) {
+        case Action::dismiss: dismissed = true; break;
+        case Action::up: state.firstLine -= 1; draw(state); break;
+        case Action::down: state.firstLine += 1; draw(state); break;
+        case Action::pageUp: state.firstLine -= page; draw(state); break;
+        case Action::pageDown: state.firstLine += page; draw(state); break;
+        case Action::none: break;
         }
     }
     setMouseReporting(false);
     setCursorVisible(true);
-    writeTerminal("\x1b[0m\x1b[2J", 8);
-    leaveKeyMode();
+    if (state.addressable) {
+        writeTerminal("\x1b[0m\x1b[2J", 8);
+    } else {
+        writeTerminal("\n", 1); // the line that asked for Enter ends
+    }
+    // What was typed while the box was up (a paste, a burst after the key
+    // that dismissed it) must not answer the prompts.
+    leaveKeyMode(PendingInput::discard);
 }
 
 } // namespace orbel::posix

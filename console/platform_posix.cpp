@@ -26,7 +26,7 @@ bool isConsole(std::FILE* stream)
 
 void freeConsole()
 {
-    posix::enterAlternateScreen();
+    posix::enterTerminal();
 }
 
 void messageBox(const char* text, const char* caption, unsigned int)
@@ -36,7 +36,7 @@ void messageBox(const char* text, const char* caption, unsigned int)
 
 void allocConsole()
 {
-    if (posix::inAlternateScreen()) {
+    if (posix::inOwnScreen()) {
         posix::writeTerminal("\x1b[H\x1b[2J", 7);
     }
 }

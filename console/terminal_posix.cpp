@@ -7,9 +7,10 @@
 //   ESC [ ? 1000 l   mouse reporting off
 //   ESC [ ? 25 l     hide the cursor
 //   ESC [ ? 25 h     show the cursor
-//   CAN (0x18)       cancel an escape sequence under way: sent before the way
-//                    back to the main screen, which a signal may have cut
-//                    into the middle of a sequence
+//   CAN (0x18)       cancel an escape sequence under way: sent before the
+//                    modes are put back, as a signal may have cut into the
+//                    middle of a sequence
+// None of them is sent to a terminal that cannot address the cursor.
 #include "console/terminal_posix.h"
 
 #include <cerrno>
@@ -20,34 +21,248 @@
 #include <initializer_list>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORBEL_SANITIZER_HANDLES_FAULTS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORBEL_SANITIZER_HANDLES_FAULTS 1
+#endif
+#endif
 
 namespace orbel::posix {
 
 namespace {
 
-// State shared with the signal handlers: set before a handler can need it.
-int g_fd = -2; // -2: not opened yet
-struct termios g_savedMode;
-struct termios g_keyModeSettings;
-volatile std::sig_atomic_t g_keyMode = 0;
-volatile std::sig_atomic_t g_alternateScreen = 0;
-volatile std::sig_atomic_t g_mouse = 0;
-volatile std::sig_atomic_t g_cursorHidden = 0;
-volatile std::sig_atomic_t g_resized = 0;
+// The modes, in the order they are switched on; they are put back in the
+// reverse order.
+enum Mode { alternateScreen, keyMode, mouse, cursorHidden, kModeCount };
 
-void writeText(const char* text)
+// State shared with the signal handlers. The tool's own flow changes it only
+// with the handled signals blocked, and every handler runs with them blocked,
+// so no two hands ever work on it at once; volatile sig_atomic_t is what a
+// handler may read and write.
+int g_fd = -2;          // -2: not opened yet
+int g_addressable = -1; // -1: not decided yet
+struct termios g_savedMode;       // the mode the terminal had before key mode
+struct termios g_keyModeSettings; // key mode, made from g_savedMode
+volatile std::sig_atomic_t g_want[kModeCount];
+volatile std::sig_atomic_t g_has[kModeCount];
+volatile std::sig_atomic_t g_resized = 0;
+volatile std::sig_atomic_t g_resumed = 0;
+volatile std::sig_atomic_t g_continued = 0; // SIGCONTs so far
+bool g_restoreAtExit = false;
+
+sigset_t g_handled; // every signal with a handler of this file
+// The ending signals whose handler is installed, to be set to their default
+// action while the tool is stopped.
+int g_ending[96];
+int g_endingCount = 0;
+
+// Writes all bytes to the terminal, whoever's job it is. Async-signal-safe:
+// write(2) and poll(2) only; a terminal that takes nothing for a second is
+// given up.
+void send(const char* bytes, std::size_t size)
 {
-    writeTerminal(text, std::strlen(text));
+    int stalls = 0;
+    while (size > 0 && g_fd >= 0) {
+        const ssize_t n = ::write(g_fd, bytes, size);
+        if (n > 0) {
+            bytes += n;
+            size -= static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ++stalls <= 10) {
+            pollfd p{g_fd, POLLOUT, 0};
+            ::poll(&p, 1, 100);
+        } else {
+            return;
+        }
+    }
+}
+
+void sendText(const char* text)
+{
+    send(text, std::strlen(text));
+}
+
+bool foreground()
+{
+    return g_fd >= 0 && ::tcgetpgrp(g_fd) == ::getpgrp();
+}
+
+int setMode(int when, const struct termios& mode)
+{
+    int r = 0;
+    while ((r = ::tcsetattr(g_fd, when, &mode)) != 0 && errno == EINTR) {
+    }
+    return r;
+}
+
+// Switches one mode on, the flag first. False where key mode cannot be set.
+bool switchOn(Mode m)
+{
+    switch (m) {
+    case alternateScreen:
+        g_has[m] = 1;
+        sendText("\x1b[?1049h");
+        return true;
+    case keyMode: {
+        if (g_has[m] == 0) {
+            // The mode to put back is the one the terminal has now.
+            if (::tcgetattr(g_fd, &g_savedMode) != 0) {
+                return false;
+            }
+            struct termios mode = g_savedMode;
+            mode.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | ISIG | IEXTEN));
+            mode.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR | IGNCR));
+            mode.c_cc[VMIN] = 1;
+            mode.c_cc[VTIME] = 0;
+            g_keyModeSettings = mode;
+        }
+        g_has[m] = 1;
+        return setMode(TCSANOW, g_keyModeSettings) == 0;
+    }
+    case mouse:
+        g_has[m] = 1;
+        sendText("\x1b[?1000h\x1b[?1006h");
+        return true;
+    case cursorHidden:
+        g_has[m] = 1;
+        sendText("\x1b[?25l");
+        return true;
+    case kModeCount:
+        break;
+    }
+    return false;
+}
+
+// Switches one mode off, the flag last. `when` is how key mode ends:
+// TCSANOW, or TCSAFLUSH to throw away what was typed and not read.
+void switchOff(Mode m, int when)
+{
+    switch (m) {
+    case alternateScreen:
+        sendText("\x1b[?1049l");
+        break;
+    case keyMode:
+        setMode(when, g_savedMode);
+        break;
+    case mouse:
+        sendText("\x1b[?1006l\x1b[?1000l");
+        break;
+    case cursorHidden:
+        sendText("\x1b[?25h");
+        break;
+    case kModeCount:
+        break;
+    }
+    g_has[m] = 0;
+}
+
+// Puts back every mode the terminal has, the terminal's mode only where
+// `withMode` (a background job leaves the mode, which is the shell's now).
+void putBack(bool withMode)
+{
+    if (g_has[alternateScreen] != 0 || g_has[mouse] != 0 || g_has[cursorHidden] != 0) {
+        sendText("\x18");
+    }
+    for (int m = kModeCount - 1; m >= 0; --m) {
+        if (g_has[m] != 0 && (m != keyMode || withMode)) {
+            switchOff(static_cast<Mode>(m), TCSANOW);
+        }
+    }
+}
+
+// Makes what the terminal has what the tool wants; in the foreground only.
+// `again`: the modes already had are sent again, as the terminal may have
+// lost them while someone else had it.
+void apply(bool again)
+{
+    for (int m = 0; m < kModeCount; ++m) {
+        if (g_want[m] != 0 && (g_has[m] == 0 || again)) {
+            switchOn(static_cast<Mode>(m));
+        }
+    }
+    for (int m = kModeCount - 1; m >= 0; --m) {
+        if (g_want[m] == 0 && g_has[m] != 0) {
+            switchOff(static_cast<Mode>(m), TCSANOW);
+        }
+    }
+}
+
+void restoreAtExit()
+{
+    restoreTerminal();
+}
+
+// The handled signals blocked for the life of this object: the tool's own
+// changes of the state are never cut into by a handler.
+class SignalsHeld {
+public:
+    SignalsHeld() { ::sigprocmask(SIG_BLOCK, &g_handled, &previous_); }
+    ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld&) = delete;
+    SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+// The tool asks for a mode on or off.
+void want(Mode m, bool on)
+{
+    if (terminalFd() < 0) {
+        return;
+    }
+    SignalsHeld held;
+    if (on && !g_restoreAtExit) {
+        g_restoreAtExit = true;
+        std::atexit(restoreAtExit);
+    }
+    g_want[m] = on ? 1 : 0;
+    if (foreground()) {
+        apply(false);
+    }
+}
+
+void setAction(int signal, void (*handler)(int), int flags)
+{
+    struct sigaction action{};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    action.sa_mask = g_handled;
+    ::sigaction(signal, &action, nullptr);
+}
+
+void onEndingSignal(int signal);
+
+void endingSignalsTo(void (*handler)(int))
+{
+    for (int i = 0; i < g_endingCount; ++i) {
+        setAction(g_ending[i], handler, 0);
+    }
 }
 
 void onEndingSignal(int signal)
 {
-    restoreTerminal();
-    // Installed with SA_RESETHAND: raised again, the signal takes its default
-    // action as soon as this handler returns.
-    std::raise(signal);
+    // Nothing may stop the putting back; in the background only the screen's
+    // modes are put back (the shell's mode is not the tool's to change).
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGTTOU, &ignore, nullptr);
+    putBack(foreground());
+    for (int m = 0; m < kModeCount; ++m) {
+        g_want[m] = 0;
+    }
+    // The signal's own default action, at once.
+    setAction(signal, SIG_DFL, 0);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
 }
 
 void onResize(int)
@@ -55,57 +270,176 @@ void onResize(int)
     g_resized = 1;
 }
 
-// Ctrl+Z at a prompt (or SIGTSTP from elsewhere): the shell gets its
-// terminal back as it was while the tool is stopped, and the tool takes it
-// again as it continues. Everything here is async-signal-safe.
-void onStop(int signal)
+// Whether descriptor `fd` is the controlling terminal (only there has the
+// terminal a foreground job to tell). Async-signal-safe.
+bool isTheTerminal(int fd)
+{
+    return ::tcgetpgrp(fd) != -1;
+}
+
+// SIGCONT: in the foreground, the modes the tool wants are set again. In the
+// background (`bg`) a tool that prints to the terminal, or waits for a key
+// there, stops again at once, as a terminal program does: it must not draw
+// over the shell.
+void onContinue(int)
 {
     const int errnoBefore = errno;
-    const std::sig_atomic_t keyMode = g_keyMode;
-    const std::sig_atomic_t alternateScreen = g_alternateScreen;
-    const std::sig_atomic_t mouse = g_mouse;
-    const std::sig_atomic_t cursorHidden = g_cursorHidden;
-    restoreTerminal();
-
-    // Stop now, with the default action; this returns when continued.
-    struct sigaction stop{};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    struct sigaction previous{};
-    sigaction(signal, &stop, &previous);
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    sigaddset(&unblock, signal);
-    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-    std::raise(signal);
-    sigprocmask(SIG_BLOCK, &unblock, nullptr);
-    sigaction(signal, &previous, nullptr);
-
-    // Continued: the screen, the mode and the reports as they were. The
-    // alternate screen comes back empty; a box redraws itself (as after a
-    // resize).
-    if (alternateScreen != 0) {
-        g_alternateScreen = 1;
-        writeText("\x1b[?1049h");
+    g_continued = g_continued + 1;
+    if (foreground()) {
+        apply(true);
+        g_resumed = 1;
+        g_resized = 1;
+    } else if (g_want[keyMode] != 0 || isTheTerminal(STDOUT_FILENO)) {
+        ::kill(0, SIGTTOU); // blocked here: the stop follows as this returns
     }
-    if (keyMode != 0 && ::tcsetattr(g_fd, TCSANOW, &g_keyModeSettings) == 0) {
-        g_keyMode = 1;
-    }
-    if (mouse != 0) {
-        g_mouse = 1;
-        writeText("\x1b[?1000h\x1b[?1006h");
-    }
-    if (cursorHidden != 0) {
-        g_cursorHidden = 1;
-        writeText("\x1b[?25l");
-    }
-    g_resized = 1;
     errno = errnoBefore;
 }
 
-void restoreAtExit()
+// SIGTSTP, SIGTTIN, SIGTTOU: the shell gets its terminal back as it was, and
+// the tool stops. While it is stopped the ending signals take their default
+// action, so that killing the stopped job ends it at once (there is nothing
+// left to put back).
+void onStop(int signal)
 {
-    restoreTerminal();
+    const int errnoBefore = errno;
+    if (foreground()) {
+        putBack(true);
+    }
+    endingSignalsTo(SIG_DFL);
+    setAction(signal, SIG_DFL, 0);
+    sigset_t open;
+    sigemptyset(&open);
+    sigaddset(&open, signal);
+    for (int i = 0; i < g_endingCount; ++i) {
+        sigaddset(&open, g_ending[i]);
+    }
+    ::sigprocmask(SIG_UNBLOCK, &open, nullptr);
+    ::raise(signal); // stops here; returns when continued
+    ::sigprocmask(SIG_BLOCK, &open, nullptr);
+    setAction(signal, onStop, SA_RESTART);
+    endingSignalsTo(onEndingSignal);
+    // Continued: SIGCONT, blocked here, is pending and resumes next. Where
+    // there is none, the stop did not happen (an orphaned process group's
+    // stops are discarded) and the tool goes on as it was.
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    if (sigismember(&pending, SIGCONT) == 0 && foreground()) {
+        apply(false);
+    }
+    errno = errnoBefore;
+}
+
+// Installs a handler for `signal` unless the signal was ignored when the
+// tool started (as for a job run in the background without job control).
+bool handle(int signal, void (*handler)(int), int flags)
+{
+    struct sigaction current{};
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+        return false;
+    }
+    setAction(signal, handler, flags);
+    return true;
+}
+
+// Whether `name` begins with `prefix`.
+bool startsWith(const char* name, const char* prefix)
+{
+    return std::strncmp(name, prefix, std::strlen(prefix)) == 0;
+}
+
+unsigned littleEndian16(const unsigned char* p)
+{
+    return static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
+}
+
+// Whether the compiled terminal description in bytes[0 .. size) has cursor
+// addressing ("cup", string capability 10) in the ANSI form ESC [ ...
+bool describesAnsiCursor(const unsigned char* bytes, std::size_t size)
+{
+    if (size < 12) {
+        return false;
+    }
+    const unsigned magic = littleEndian16(bytes);
+    if (magic != 0432 && magic != 01036) { // 16-bit or 32-bit numbers
+        return false;
+    }
+    const std::size_t names = littleEndian16(bytes + 2);
+    const std::size_t booleans = littleEndian16(bytes + 4);
+    const std::size_t numbers = littleEndian16(bytes + 6);
+    const std::size_t strings = littleEndian16(bytes + 8);
+    std::size_t at = 12 + names + booleans;
+    at += at % 2; // the numbers start on an even byte
+    at += numbers * (magic == 01036 ? 4 : 2);
+    const std::size_t table = at + 2 * strings;
+    constexpr std::size_t kCup = 10;
+    if (strings <= kCup || table > size) {
+        return false;
+    }
+    const unsigned offset = littleEndian16(bytes + at + 2 * kCup);
+    if (offset >= 0xfffe) { // absent or cancelled
+        return false;
+    }
+    const std::size_t cup = table + offset;
+    return cup + 2 <= size && bytes[cup] == 0x1b && bytes[cup + 1] == '[';
+}
+
+// Looks `term` up in the folder dir[0 .. length): dir/t/term or dir/74/term.
+bool foundInFolder(const char* dir, std::size_t length, const char* term)
+{
+    static unsigned char entry[32768];
+    char path[4096];
+    const std::size_t termLength = std::strlen(term);
+    if (length + termLength + 5 > sizeof path) {
+        return false;
+    }
+    static const char kHex[] = "0123456789abcdef";
+    const auto first = static_cast<unsigned char>(term[0]);
+    for (int form = 0; form < 2; ++form) {
+        std::size_t n = 0;
+        std::memcpy(path, dir, length);
+        n += length;
+        path[n++] = '/';
+        if (form == 0) {
+            path[n++] = term[0];
+        } else {
+            path[n++] = kHex[first >> 4];
+            path[n++] = kHex[first & 0xf];
+        }
+        path[n++] = '/';
+        std::memcpy(path + n, term, termLength + 1);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        std::size_t size = 0;
+        while (size < sizeof entry) {
+            const ssize_t got = ::read(fd, entry + size, sizeof entry - size);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            if (got <= 0) {
+                break;
+            }
+            size += static_cast<std::size_t>(got);
+        }
+        ::close(fd);
+        return describesAnsiCursor(entry, size);
+    }
+    return false;
+}
+
+bool foundInList(const char* list, const char* term)
+{
+    while (list != nullptr && *list != '\0') {
+        const char* end = std::strchr(list, ':');
+        const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - list) : std::strlen(list);
+        if (length > 0 && foundInFolder(list, length, term)) {
+            return true;
+        }
+        list = end != nullptr ? end + 1 : nullptr;
+    }
+    return false;
 }
 
 } // namespace
@@ -122,101 +456,138 @@ int terminalFd()
     return g_fd;
 }
 
-void writeTerminal(const char* bytes, std::size_t size)
+bool terminalAddressesCursor(const char* term, const char* terminfoDirs)
 {
-    // Async-signal-safe: only write(2).
-    if (g_fd < 0) {
-        return;
+    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 || std::strcmp(term, "unknown") == 0 ||
+        std::strchr(term, '/') != nullptr) {
+        return false;
     }
-    while (size > 0) {
-        const ssize_t n = ::write(g_fd, bytes, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
+    for (const char* family : {"xterm", "screen", "tmux", "rxvt", "linux", "vt100", "vt102", "vt220", "vt320",
+                               "vt420", "vt520", "ansi", "konsole", "gnome", "alacritty", "kitty", "foot", "putty",
+                               "iterm", "wezterm", "cygwin", "eterm", "mlterm", "kterm", "st-", "mintty",
+                               "ms-terminal", "contour"}) {
+        if (startsWith(term, family)) {
+            return true;
         }
-        if (n <= 0) {
-            return;
+    }
+    if (terminfoDirs != nullptr) {
+        return foundInList(terminfoDirs, term);
+    }
+    const char* single = std::getenv("TERMINFO");
+    if (single != nullptr && *single != '\0' && foundInFolder(single, std::strlen(single), term)) {
+        return true;
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        char own[4096];
+        const std::size_t length = std::strlen(home);
+        if (length + 11 < sizeof own) {
+            std::memcpy(own, home, length);
+            std::memcpy(own + length, "/.terminfo", 11);
+            if (foundInFolder(own, length + 10, term)) {
+                return true;
+            }
         }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
+    }
+    return foundInList(std::getenv("TERMINFO_DIRS"), term) ||
+           foundInList("/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo:/usr/local/share/terminfo",
+                       term);
+}
+
+bool terminalCanAddress()
+{
+    if (g_addressable < 0) {
+        g_addressable = terminalAddressesCursor(std::getenv("TERM")) ? 1 : 0;
+    }
+    return g_addressable != 0;
+}
+
+bool isForegroundJob()
+{
+    return terminalFd() >= 0 && foreground();
+}
+
+bool waitUntilForeground()
+{
+    for (;;) {
+        if (terminalFd() < 0) {
+            return false;
+        }
+        if (foreground()) {
+            return true;
+        }
+        const std::sig_atomic_t before = g_continued;
+        ::kill(0, SIGTTOU);
+        if (g_continued == before) {
+            return false; // not stopped: the terminal cannot be had
+        }
     }
 }
 
-bool enterKeyMode()
+void writeTerminal(const char* bytes, std::size_t size)
 {
-    const int fd = terminalFd();
-    if (fd < 0 || g_keyMode != 0 || ::tcgetattr(fd, &g_savedMode) != 0) {
+    if (isForegroundJob()) {
+        send(bytes, size);
+    }
+}
+
+bool enterTerminal()
+{
+    if (!waitUntilForeground()) {
         return false;
     }
-    struct termios mode = g_savedMode;
-    mode.c_lflag &= static_cast<tcflag_t>(~(ECHO | ICANON | ISIG | IEXTEN));
-    mode.c_iflag &= static_cast<tcflag_t>(~(IXON | IXOFF | ICRNL | INLCR | IGNCR));
-    mode.c_cc[VMIN] = 1;
-    mode.c_cc[VTIME] = 0;
-    g_keyModeSettings = mode;
-    g_keyMode = 1;
-    if (::tcsetattr(fd, TCSANOW, &mode) != 0) {
-        g_keyMode = 0;
-        return false;
+    if (terminalCanAddress()) {
+        want(alternateScreen, true);
     }
     return true;
 }
 
-void leaveKeyMode()
+bool inOwnScreen()
 {
-    if (g_keyMode != 0) {
-        ::tcsetattr(g_fd, TCSANOW, &g_savedMode);
-        g_keyMode = 0;
-    }
+    return g_want[alternateScreen] != 0;
 }
 
-ByteRead readTerminalByte(int timeoutMs, unsigned char& byte)
+bool enterKeyMode()
 {
-    pollfd p{g_fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, timeoutMs);
-    if (ready < 0) {
-        return errno == EINTR ? ByteRead::interrupted : ByteRead::gone;
+    if (!waitUntilForeground()) {
+        return false;
     }
-    if (ready == 0) {
-        return ByteRead::timeout;
+    SignalsHeld held;
+    if (!g_restoreAtExit) {
+        g_restoreAtExit = true;
+        std::atexit(restoreAtExit);
     }
-    const ssize_t n = ::read(g_fd, &byte, 1);
-    if (n < 0 && errno == EINTR) {
-        return ByteRead::interrupted;
+    g_want[keyMode] = 1;
+    if (g_has[keyMode] != 0) {
+        return true;
     }
-    return n == 1 ? ByteRead::byte : ByteRead::gone;
+    return foreground() && switchOn(keyMode);
 }
 
-void enterAlternateScreen()
+void leaveKeyMode(PendingInput pending)
 {
-    if (terminalFd() < 0 || g_alternateScreen != 0) {
+    if (terminalFd() < 0) {
         return;
     }
-    std::atexit(restoreAtExit);
-    g_alternateScreen = 1;
-    writeText("\x1b[?1049h");
-}
-
-bool inAlternateScreen()
-{
-    return g_alternateScreen != 0;
+    SignalsHeld held;
+    g_want[keyMode] = 0;
+    if (g_has[keyMode] != 0 && foreground()) {
+        switchOff(keyMode, pending == PendingInput::discard ? TCSAFLUSH : TCSANOW);
+    }
 }
 
 void setMouseReporting(bool on)
 {
-    if (terminalFd() < 0 || (g_mouse != 0) == on) {
-        return;
+    if (!on || terminalCanAddress()) {
+        want(mouse, on);
     }
-    g_mouse = on ? 1 : 0;
-    writeText(on ? "\x1b[?1000h\x1b[?1006h" : "\x1b[?1006l\x1b[?1000l");
 }
 
 void setCursorVisible(bool visible)
 {
-    if (terminalFd() < 0 || (g_cursorHidden == 0) == visible) {
-        return;
+    if (visible || terminalCanAddress()) {
+        want(cursorHidden, !visible);
     }
-    g_cursorHidden = visible ? 0 : 1;
-    writeText(visible ? "\x1b[?25h" : "\x1b[?25l");
 }
 
 bool terminalSize(int& rows, int& columns)
@@ -239,64 +610,83 @@ bool takeResize()
     return true;
 }
 
+bool takeResumed()
+{
+    if (g_resumed == 0) {
+        return false;
+    }
+    g_resumed = 0;
+    return true;
+}
+
 void restoreTerminal()
 {
-    if (g_alternateScreen != 0 || g_mouse != 0 || g_cursorHidden != 0) {
-        writeText("\x18");
-    }
-    leaveKeyMode();
-    setMouseReporting(false);
-    setCursorVisible(true);
-    if (g_alternateScreen != 0) {
-        g_alternateScreen = 0;
-        writeText("\x1b[?1049l");
-    }
-}
-
-namespace {
-
-// Installs a handler for `signal` unless the signal was ignored when the
-// tool started (as for a job run in the background without job control).
-void handle(int signal, const struct sigaction& action)
-{
-    struct sigaction current{};
-    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+    if (g_fd < 0) {
         return;
     }
-    sigaction(signal, &action, nullptr);
+    SignalsHeld held;
+    for (int m = 0; m < kModeCount; ++m) {
+        g_want[m] = 0;
+    }
+    putBack(foreground());
 }
-
-} // namespace
 
 void installSignalHandlers()
 {
-    struct sigaction ending{};
-    ending.sa_handler = onEndingSignal;
-    ending.sa_flags = static_cast<int>(SA_RESETHAND);
-    sigemptyset(&ending.sa_mask);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        handle(s, ending);
+    int ending[96];
+    int count = 0;
+    for (const int s : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                        SIGSYS, SIGTRAP, SIGABRT}) {
+        ending[count++] = s;
     }
-    struct sigaction stop{};
-    stop.sa_handler = onStop;
-    stop.sa_flags = SA_RESTART;
-    sigemptyset(&stop.sa_mask);
-    handle(SIGTSTP, stop);
+#ifdef SIGIO
+    ending[count++] = SIGIO;
+#endif
+#ifdef SIGPWR
+    ending[count++] = SIGPWR;
+#endif
+#ifdef SIGSTKFLT
+    ending[count++] = SIGSTKFLT;
+#endif
+#ifndef ORBEL_SANITIZER_HANDLES_FAULTS
+    // Under the sanitizers these are theirs, to report the fault.
+    for (const int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+        ending[count++] = s;
+    }
+#endif
+#ifdef SIGRTMIN
+    for (int s = SIGRTMIN; s <= SIGRTMAX && count < 96; ++s) {
+        ending[count++] = s;
+    }
+#endif
 
-    // SA_RESTART: a resize must not cut short a read of the answers.
-    struct sigaction resize{};
-    resize.sa_handler = onResize;
-    resize.sa_flags = SA_RESTART;
-    sigemptyset(&resize.sa_mask);
-    sigaction(SIGWINCH, &resize, nullptr);
+    sigemptyset(&g_handled);
+    for (int i = 0; i < count; ++i) {
+        sigaddset(&g_handled, ending[i]);
+    }
+    for (const int s : {SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH}) {
+        sigaddset(&g_handled, s);
+    }
+
+    g_endingCount = 0;
+    for (int i = 0; i < count; ++i) {
+        if (handle(ending[i], onEndingSignal, 0)) {
+            g_ending[g_endingCount++] = ending[i];
+        }
+    }
+    // SA_RESTART: a stop, a resize or a resume must not cut short a read of
+    // the answers.
+    for (const int s : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+        handle(s, onStop, SA_RESTART);
+    }
+    handle(SIGCONT, onContinue, SA_RESTART);
+    handle(SIGWINCH, onResize, SA_RESTART);
 
     struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
-    // A write past the file-size limit fails with EFBIG, like any other
-    // failed write, instead of ending the run.
-    sigaction(SIGXFSZ, &ignore, nullptr);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 } // namespace orbel::posix

@@ -1,12 +1,32 @@
-// The controlling terminal on POSIX systems, and putting it back.
+// The controlling terminal on POSIX systems: the one owner of its state.
 //
-// Everything the tool changes on the terminal goes through here and is
-// recorded, so that every way out (the normal end of the run, and the
-// signals that end the process) puts the terminal back exactly as it was:
-// its mode, the main screen, the cursor, mouse reporting off.
+// Everything the tool changes on the terminal is asked for here and nowhere
+// else: its mode (key mode), the alternate screen, mouse reporting and the
+// cursor's visibility. For each the module keeps what the tool wants and what
+// the terminal has now. "Has" always over-states: it is set before a mode is
+// switched on and cleared only after it is switched off, so a signal that
+// comes in between puts back too much rather than too little. The changes
+// made by the tool's own flow run with the handled signals blocked, so no
+// handler ever sees one half done.
+//
+// The terminal is touched only while the tool is the foreground job of it, as
+// a terminal program must: a start in the background, or a `bg` after Ctrl+Z,
+// leaves the shell's screen and mode alone. Its life, in four moves:
+//   enter    (enterTerminal) the run begins: the tool waits, stopped, while
+//            it is a background job, then takes its own screen;
+//   leave    (restoreTerminal) the run ends, normally or by a signal:
+//            everything is put back as it was;
+//   suspend  a stop (Ctrl+Z at a prompt, SIGTSTP, SIGTTIN, SIGTTOU):
+//            everything is put back for the shell, then the tool stops;
+//   resume   SIGCONT: where the tool is in the foreground again, everything
+//            it wants is set again, and takeResumed() says so once, for the
+//            screen to be drawn again (a resize is noted too). Continued in
+//            the background (`bg`) while it prints to the terminal or waits
+//            for a key there, the tool stops again at once (SIGTTOU).
 #pragma once
 
 #include <cstddef>
+#include <termios.h>
 
 namespace orbel::posix {
 
@@ -14,58 +34,96 @@ namespace orbel::posix {
 // open; -1 where the process has none.
 int terminalFd();
 
-// Writes bytes to the terminal (nothing where there is none).
+// Whether the terminal, by what TERM names, can move the cursor: false for
+// TERM unset, empty, "dumb" or "unknown", or a name that no terminal
+// description knows (see terminalAddressesCursor). Where it cannot, the tool
+// sends it no control sequence at all. Decided once, on first use.
+bool terminalCanAddress();
+
+// Whether the terminal described by TERM value `term` can move the cursor:
+// a name of a well-known family (xterm, screen, tmux, linux, vt100, rxvt and
+// the like), or one whose compiled terminal description, looked up in
+// `terminfoDirs` (a colon-separated list of folders, searched in order;
+// null: $TERMINFO, ~/.terminfo, $TERMINFO_DIRS and the system's folders),
+// has the cursor-addressing capability.
+bool terminalAddressesCursor(const char* term, const char* terminfoDirs = nullptr);
+
+// Whether the tool's process group is the terminal's foreground job now.
+bool isForegroundJob();
+
+// Returns at once where the tool is the foreground job; otherwise stops the
+// tool's process group with SIGTTOU, as the system stops a background job
+// that touches its terminal, until it is continued in the foreground. False
+// where there is no terminal or the job cannot be stopped (SIGTTOU ignored,
+// an orphaned process group): the terminal is then not the tool's to use.
+bool waitUntilForeground();
+
+// Writes bytes to the terminal, only while the tool is its foreground job
+// (nothing where there is none, or the tool is in the background).
 void writeTerminal(const char* bytes, std::size_t size);
+
+// The run takes the terminal: waits while the tool is a background job, then
+// switches to the alternate screen where the terminal can address the
+// cursor. False where no terminal can be had.
+bool enterTerminal();
+
+// Whether the tool has a screen of its own (the alternate screen) from
+// enterTerminal on.
+bool inOwnScreen();
 
 // Switches the terminal to key mode: no echo, no line editing, no signal
 // keys (Ctrl+C, Ctrl+Z, Ctrl+\ arrive as bytes), no flow control (Ctrl+S and
-// Ctrl+Q arrive as bytes), no translation of CR, reads of single bytes. The
-// mode it had is saved first. False where there is no terminal or its mode
-// cannot be read.
+// Ctrl+Q arrive as bytes), no translation of CR, reads of single bytes. Waits
+// first while the tool is a background job. The mode the terminal has is
+// saved first (again at each resume). False where there is no terminal or
+// its mode cannot be set.
 bool enterKeyMode();
 
-// Puts back the mode saved by enterKeyMode.
-void leaveKeyMode();
+// What becomes of what was typed but not read when key mode ends.
+enum class PendingInput { keep, discard };
 
-// How long the bytes of one key's sequence may lie apart: a lone Escape is
-// told from the start of a sequence by no byte following within this time.
-inline constexpr int kSequenceTimeoutMs = 100;
+// Puts back the mode saved by enterKeyMode. With PendingInput::discard,
+// everything typed and not yet read is thrown away (a burst of type-ahead or
+// a terminal's late reply must not reach the prompts or the shell).
+void leaveKeyMode(PendingInput pending);
 
-enum class ByteRead {
-    byte,        // a byte was read
-    timeout,     // none came within the time
-    interrupted, // a signal came first (a resize, say)
-    gone,        // the terminal is gone, or cannot be read
-};
-
-// Reads one byte from the terminal, waiting at most timeoutMs (-1: as long
-// as it takes).
-ByteRead readTerminalByte(int timeoutMs, unsigned char& byte);
-
-// The alternate screen, from now to the end of the run (or restoreTerminal).
-void enterAlternateScreen();
-bool inAlternateScreen();
-
-// Mouse reporting (presses and releases, in SGR form) on or off.
+// Mouse reporting (presses and releases, in SGR form) on or off; nothing
+// where the terminal cannot address the cursor.
 void setMouseReporting(bool on);
 
-// The cursor shown or hidden.
+// The cursor shown or hidden; nothing where the terminal cannot address the
+// cursor.
 void setCursorVisible(bool visible);
 
 // The terminal's size; false where it cannot be read.
 bool terminalSize(int& rows, int& columns);
 
-// True once after each change of the terminal's size (SIGWINCH).
+// True once after each change of the terminal's size (SIGWINCH), and after
+// each resume.
 bool takeResize();
 
-// Puts back everything recorded here. Async-signal-safe; runs at exit.
+// True once after the tool has come back to the foreground after a stop
+// (SIGCONT, with the tool the foreground job and its modes set again): its
+// own screen is then empty and must be drawn again.
+bool takeResumed();
+
+// Puts back everything recorded here and forgets what the tool wanted.
+// Async-signal-safe; runs at exit.
 void restoreTerminal();
 
-// Ends-of-process by signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) restore the
-// terminal first and then take their default action; a stop (SIGTSTP, Ctrl+Z
-// at a prompt) restores it while the tool is stopped and takes it again when
-// the tool continues; writes to a closed pipe fail with EPIPE instead of
-// raising SIGPIPE; a change of the terminal's size is noted for takeResize.
+// The signals:
+// - every signal whose default action ends the process (SIGHUP, SIGINT,
+//   SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+//   SIGIO, SIGPWR, SIGSYS, SIGTRAP, SIGABRT, SIGSTKFLT, the real-time signals
+//   and, outside sanitizer builds, the faults SIGSEGV, SIGBUS, SIGFPE and
+//   SIGILL) puts the terminal back and then ends the tool with that signal's
+//   own default action, so the shell sees the true cause;
+// - the stops (SIGTSTP, SIGTTIN, SIGTTOU) suspend, SIGCONT resumes;
+// - a change of the terminal's size is noted for takeResize;
+// - writes to a closed pipe or past the file-size limit fail (EPIPE, EFBIG)
+//   instead of raising SIGPIPE or SIGXFSZ.
+// Each handler runs with every other handled signal blocked. A signal that
+// was ignored when the tool started stays ignored.
 void installSignalHandlers();
 
 } // namespace orbel::posix

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -127,7 +129,11 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeysThatCount,
                                            KeyCase{"F1", "\x1bOP"}, KeyCase{"F5", "\x1b[15~"},
                                            KeyCase{"Up", "\x1b[A"}, KeyCase{"CtrlRight", "\x1b[1;5C"},
                                            KeyCase{"CtrlC", "\x03"}, KeyCase{"CtrlZ", "\x1a"},
-                                           KeyCase{"CtrlBackslash", "\x1c"}, KeyCase{"Cyrillic", "\xd0\x96"}),
+                                           KeyCase{"CtrlBackslash", "\x1c"}, KeyCase{"Cyrillic", "\xd0\x96"},
+                                           KeyCase{"ShiftTab", "\x1b[Z"}, KeyCase{"F13", "\x1b[25~"},
+                                           KeyCase{"F20", "\x1b[34~"}, KeyCase{"ShiftF13", "\x1b[25;2~"},
+                                           KeyCase{"F13AsShiftF1", "\x1b[1;2P"}, KeyCase{"RxvtShiftF11", "\x1b[23$"},
+                                           KeyCase{"RxvtCtrlF1", "\x1b[11^"}, KeyCase{"AltBracket", "\x1b]"}),
                          [](const ::testing::TestParamInfo<KeyCase>& key) { return std::string(key.param.name); });
 
 TEST_F(AtTerminal, SequencesThatDoNotCountKeepWaiting)
@@ -139,6 +145,33 @@ TEST_F(AtTerminal, SequencesThatDoNotCountKeepWaiting)
     tool.send("k");
     EXPECT_EQ(tool.waitExit(), 0);
     EXPECT_EQ(tool.unreadInput(), "");
+}
+
+// A terminal's reports and replies, and paste marks, arriving at the key
+// wait: none of them ends it, and none is left for the shell.
+TEST(KeyWait, ReportsDoNotCount)
+{
+    const KeyCase reports[] = {
+        {"cursor-position report", "\x1b[24;80R"},
+        {"cursor-position report in row 1", "\x1b[1;40R"},
+        {"paste marks", "\x1b[200~\x1b[201~"},
+        {"colour reply", "\x1b]11;rgb:0000/0000/0000\x1b\\"},
+        {"colour reply ended by BEL", "\x1b]10;rgb:ffff/ffff/ffff\x07"},
+        {"long palette reply", "\x1b]4;1;rgb:cdcd/0000/0000\x1b\\\x1b]4;2;rgb:0000/cdcd/0000\x1b\\"},
+        {"device attributes", "\x1b[?64;1;2;6;22c"},
+        {"mode report", "\x1b[?2004;2$y"},
+        {"focus and mouse", "\x1b[I\x1b[O\x1b[<0;3;4M\x1b[<0;3;4m"},
+    };
+    for (const KeyCase& report : reports) {
+        SCOPED_TRACE(report.name);
+        PtySession tool;
+        ASSERT_NO_FATAL_FAILURE(startAtKeyWait(tool));
+        tool.send(report.bytes);
+        EXPECT_EQ(tool.waitExit(400), -1) << "the report ended the wait";
+        tool.send("k");
+        EXPECT_EQ(tool.waitExit(), 0);
+        EXPECT_EQ(tool.unreadInput(), "");
+    }
 }
 
 TEST_F(AtTerminal, CtrlCAtAPromptLeavesTheTerminalAsItWas)
@@ -172,6 +205,41 @@ TEST_F(AtTerminal, EndOfInputAtAPromptRunsTheDialogueToItsEnd)
     tool.send("\r");
     EXPECT_EQ(tool.waitExit(), 0);
     EXPECT_TRUE(sameMode(tool.mode(), before));
+}
+
+} // namespace
+
+namespace {
+
+// A terminal that cannot address the cursor (an editor's shell buffer, an
+// IDE's console, a `script` log): the bytes the tool sends it, recorded
+// whole, hold no control sequence at all. The notice is plain framed text
+// that Enter dismisses, the dialogue runs in place, the key wait as ever.
+TEST(TerminalWithoutAddressing, GetsNoControlSequenceAtAll)
+{
+    std::ifstream file(ORBEL_TERMINAL_RECORDS "/dumb-run.pty", std::ios::binary);
+    std::stringstream expected;
+    expected << file.rdbuf();
+    ASSERT_FALSE(expected.str().empty());
+    const std::vector<std::string> terms = {"TERM=dumb", "TERM", "TERM=", "TERM=unknown", "TERM=no-such-terminal"};
+    for (const std::string& term : terms) {
+        SCOPED_TRACE(term);
+        PtySession tool;
+        const termios before = PtySession::modeOfNewTerminal();
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {term, "LANG=C", "LC_ALL", "LC_CTYPE"}));
+        ASSERT_TRUE(tool.waitFor("Press Enter to continue. "));
+        EXPECT_EQ(tool.waitExit(200), -1);
+        tool.send("\r");
+        ASSERT_TRUE(tool.waitFor("decoder\r\nInput x (dec): ")); // the notice quotes the prompt
+        tool.send("27 6 5 0.6\r");
+        ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
+        tool.send("q");
+        EXPECT_EQ(tool.waitExit(), 0);
+        EXPECT_TRUE(sameMode(tool.mode(), before));
+        EXPECT_EQ(tool.output().find('\x1b'), std::string::npos) << "an escape sequence was sent";
+        EXPECT_EQ(tool.output().find('\x18'), std::string::npos) << "a CAN byte was sent";
+        EXPECT_EQ(tool.output(), expected.str());
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,12 +52,33 @@ const ScanCase kScans[] = {
     {"focus in", "\x1b[I", KeyScan::ignored, 3},
     {"focus out", "\x1b[O", KeyScan::ignored, 3},
     {"paste start", "\x1b[200~", KeyScan::ignored, 6},
-    {"unknown tilde key", "\x1b[29~", KeyScan::ignored, 5},
+    {"unknown tilde key", "\x1b[30~", KeyScan::ignored, 5},
     {"SGR mouse", "\x1b[<0;12;5M", KeyScan::ignored, 10},
     {"X10 mouse", "\x1b[M !!", KeyScan::ignored, 6},
     {"X10 mouse under way", "\x1b[M !", KeyScan::incomplete, 0},
     {"CSI cut by a control byte", "\x1b[1\x03", KeyScan::ignored, 3},
     {"overlong CSI", "\x1b[" + std::string(40, '1'), KeyScan::ignored, orbel::kMaxSequence},
+    {"Shift+Tab", "\x1b[Z", KeyScan::key, 3},
+    {"F13", "\x1b[25~", KeyScan::key, 5},
+    {"F16", "\x1b[29~", KeyScan::key, 5},
+    {"F20", "\x1b[34~", KeyScan::key, 5},
+    {"F13 with Shift", "\x1b[25;2~", KeyScan::key, 7},
+    {"F13 as xterm's Shift+F1", "\x1b[1;2P", KeyScan::key, 6},
+    {"keypad centre", "\x1b[E", KeyScan::key, 3},
+    {"rxvt Shift+F11", "\x1b[23$", KeyScan::key, 5},
+    {"rxvt Ctrl+F1", "\x1b[11^", KeyScan::key, 5},
+    {"rxvt Ctrl+Shift+F1", "\x1b[11@", KeyScan::key, 5},
+    {"rxvt Shift+Up", "\x1b[a", KeyScan::key, 3},
+    {"F3 (CSI)", "\x1b[R", KeyScan::key, 3},
+    {"cursor-position report", "\x1b[24;80R", KeyScan::ignored, 8},
+    {"cursor-position report at the top left", "\x1b[1;1R", KeyScan::ignored, 6},
+    {"cursor-position report in column 17", "\x1b[1;17R", KeyScan::ignored, 7},
+    {"ANSI mode report", "\x1b[1;2$y", KeyScan::ignored, 7},
+    {"colour reply ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07", KeyScan::ignored, 24},
+    {"colour reply ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\", KeyScan::ignored, 25},
+    {"colour reply under way", "\x1b]11;rgb:00", KeyScan::incomplete, 0},
+    {"device control string", "\x1bP1$r0m\x1b\\", KeyScan::ignored, 9},
+    {"control string cut by ESC", "\x1b]0;x\x1b[A", KeyScan::ignored, 5},
 };
 
 TEST(ScanKey, Sequences)
@@ -95,6 +118,50 @@ TEST(FeedKeyByte, EndsOnTheFirstKeyThatCounts)
     EXPECT_EQ(feedUntilKey("\x1b[Oz"), 4u);
     // A sequence too long to be a key is passed over to its final byte.
     EXPECT_EQ(feedUntilKey("\x1b[" + std::string(40, '1') + "~k"), 44u);
+}
+
+TEST(FeedKeyByte, PassesOverReportsOfEveryLength)
+{
+    // A palette reply far longer than a key's sequence, ended by ST or BEL.
+    const std::string longReply = "\x1b]4;1;rgb:" + std::string(60, 'f');
+    EXPECT_EQ(feedUntilKey(longReply + "\x1b\\k"), longReply.size() + 3);
+    EXPECT_EQ(feedUntilKey(longReply + "\x07k"), longReply.size() + 2);
+    // An ESC that ends a long string begins the next sequence: here Up.
+    EXPECT_EQ(feedUntilKey(longReply + "\x1b[A"), longReply.size() + 3);
+    EXPECT_EQ(feedUntilKey("\x1b[12;40R\x1b[I\x1b]11;rgb:0/0/0\x07q"), 27u);
+}
+
+TEST(TakeKeySequence, HandsOutEachSequenceWithItsBytes)
+{
+    const std::string bytes = "\x1b[<0;3;4Mx\x1b[1\x03";
+    orbel::KeyBuffer buffer{};
+    std::vector<std::pair<KeyScan, std::string>> got;
+    orbel::KeySequence s{};
+    for (const char c : bytes) {
+        orbel::pushKeyByte(buffer, static_cast<unsigned char>(c));
+        while (orbel::takeKeySequence(buffer, false, s)) {
+            got.emplace_back(s.kind, std::string(reinterpret_cast<const char*>(s.bytes), s.length));
+        }
+    }
+    const std::vector<std::pair<KeyScan, std::string>> expected = {
+        {KeyScan::ignored, "\x1b[<0;3;4M"}, {KeyScan::key, "x"}, {KeyScan::ignored, "\x1b[1"}, {KeyScan::key, "\x03"}};
+    EXPECT_EQ(got, expected);
+}
+
+TEST(TakeKeySequence, ATimeoutMakesWhatIsPendingOneKey)
+{
+    for (const std::string pending : {"\x1b", "\x1b]", "\x1b[1;5", "\xe2\x82"}) {
+        orbel::KeyBuffer buffer{};
+        for (const char c : pending) {
+            orbel::pushKeyByte(buffer, static_cast<unsigned char>(c));
+        }
+        orbel::KeySequence s{};
+        ASSERT_FALSE(orbel::takeKeySequence(buffer, false, s));
+        ASSERT_TRUE(orbel::takeKeySequence(buffer, true, s));
+        EXPECT_EQ(s.kind, KeyScan::key);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.bytes), s.length), pending);
+        EXPECT_EQ(buffer.count, 0u);
+    }
 }
 
 TEST(FeedKeyByte, LeavesSequencesUnderWayPending)

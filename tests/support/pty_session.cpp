@@ -27,7 +27,8 @@ PtySession::~PtySession()
     }
 }
 
-bool PtySession::start(const std::string& program, unsigned short rows, unsigned short columns)
+bool PtySession::start(const std::string& program, unsigned short rows, unsigned short columns,
+                       const std::vector<std::string>& environment)
 {
     return start(std::vector<std::string>{program}, rows, columns);
 }
@@ -57,7 +58,19 @@ bool PtySession::start(const std::vector<std::string>& command, unsigned short r
         ::dup2(slave_, 2);
         ::close(master_);
         ::close(slave_);
+<<<<<<< HEAD
         ::execv(argv[0], argv.data());
+=======
+        for (const std::string& change : environment) {
+            const std::size_t equals = change.find('=');
+            if (equals == std::string::npos) {
+                ::unsetenv(change.c_str());
+            } else {
+                ::setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
+            }
+        }
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+>>>>>>> issue-10
         ::_exit(127);
     }
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);

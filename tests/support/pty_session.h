@@ -18,8 +18,11 @@ public:
     PtySession& operator=(const PtySession&) = delete;
     ~PtySession();
 
-    // Starts `program` (no arguments) on a new terminal of rows x columns.
-    bool start(const std::string& program, unsigned short rows = 24, unsigned short columns = 80);
+    // Starts `program` (no arguments) on a new terminal of rows x columns,
+    // with the environment changed by `environment`: "NAME=value" sets a
+    // variable, "NAME" alone removes it.
+    bool start(const std::string& program, unsigned short rows = 24, unsigned short columns = 80,
+               const std::vector<std::string>& environment = {});
 
     // The same with arguments: command[0] is the program.
     bool start(const std::vector<std::string>& command, unsigned short rows = 24, unsigned short columns = 80);

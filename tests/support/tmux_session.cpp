@@ -54,12 +54,13 @@ std::string TmuxSession::tmux(const std::string& arguments)
     return run("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null");
 }
 
-bool TmuxSession::start(int columns, int rows, const std::string& lang)
+bool TmuxSession::start(int columns, int rows, const std::string& lang, const std::string& shell)
 {
     static int counter = 0;
     socket_ = "orbel-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
-    const std::string shell = "env -u LC_ALL -u LC_CTYPE LANG=" + lang + " PS1='$ ' sh";
-    tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " + shellQuote(shell));
+    const std::string command = "env -u LC_ALL -u LC_CTYPE LANG=" + lang + " PS1='$ ' " +
+                                (shell == "bash" ? "bash --norc --noprofile" : shell);
+    tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " + shellQuote(command));
     started_ = true;
     tmux("set-option -g status off");
     resize(columns, rows);

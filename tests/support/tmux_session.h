@@ -16,9 +16,10 @@ public:
     TmuxSession& operator=(const TmuxSession&) = delete;
     ~TmuxSession();
 
-    // Starts the server with a columns x rows window running sh, with LANG
-    // set to `lang` and a plain "$ " prompt.
-    bool start(int columns, int rows, const std::string& lang);
+    // Starts the server with a columns x rows window running `shell` (sh, or
+    // "bash" for bash without start-up files), with LANG set to `lang` and a
+    // plain "$ " prompt.
+    bool start(int columns, int rows, const std::string& lang, const std::string& shell = "sh");
 
     // Types text literally; presses a key by its tmux name (Enter, Escape,
     // Space, F1, Up, C-c); sends raw bytes, as a terminal would send them.

@@ -1,0 +1,88 @@
+#include "console/key_reader_posix.h"
+
+#include "console/terminal_posix.h"
+
+#include <cerrno>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace orbel::posix {
+
+namespace {
+
+long long nowMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+KeyEvent eventOf(KeyEventKind kind)
+{
+    KeyEvent e{};
+    e.kind = kind;
+    return e;
+}
+
+} // namespace
+
+KeyReader makeKeyReader()
+{
+    KeyReader r{};
+    return r;
+}
+
+KeyEvent readKeyEvent(KeyReader& r)
+{
+    for (;;) {
+        KeyEvent e{};
+        if (takeKeySequence(r.buffer, false, e.sequence)) {
+            e.kind = e.sequence.kind == KeyScan::key ? KeyEventKind::key : KeyEventKind::other;
+            return e;
+        }
+        if (r.rawNext < r.rawEnd) {
+            pushKeyByte(r.buffer, r.raw[r.rawNext++]);
+            continue;
+        }
+        // A sequence whose time is up comes before any other event, so that
+        // a storm of them cannot hold it back.
+        int timeout = -1;
+        if (r.buffer.count > 0) {
+            const long long left = r.deadlineMs - nowMs();
+            if (left <= 0) {
+                takeKeySequence(r.buffer, true, e.sequence);
+                e.kind = KeyEventKind::key;
+                return e;
+            }
+            timeout = static_cast<int>(left);
+        }
+        if (takeResumed()) {
+            takeResize();
+            return eventOf(KeyEventKind::resumed);
+        }
+        if (takeResize()) {
+            return eventOf(KeyEventKind::resized);
+        }
+        pollfd p{terminalFd(), POLLIN, 0};
+        const int ready = ::poll(&p, 1, timeout);
+        if (ready < 0 && errno != EINTR && errno != EAGAIN) {
+            return eventOf(KeyEventKind::gone);
+        }
+        if (ready <= 0) {
+            continue; // interrupted (the flags are looked at above), or the deadline
+        }
+        const ssize_t n = ::read(p.fd, r.raw, sizeof r.raw);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            continue;
+        }
+        if (n <= 0) {
+            return eventOf(KeyEventKind::gone);
+        }
+        r.rawNext = 0;
+        r.rawEnd = static_cast<std::size_t>(n);
+        r.deadlineMs = nowMs() + kSequenceTimeoutMs;
+    }
+}
+
+} // namespace orbel::posix

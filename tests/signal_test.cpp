@@ -1,0 +1,210 @@
+// Signals through the real executable at a pseudo-terminal of the test's own:
+// every signal that ends the tool puts the terminal back first and then ends
+// it by that very signal, in every phase of the run; a write past the
+// file-size limit fails like any other; a lone Escape counts by a deadline
+// that signals do not restart.
+#include "support/clock.h"
+#include "support/pty_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using orbel::testing::nowMs;
+using orbel::testing::PtySession;
+using orbel::testing::sameMode;
+
+const std::string kBanner = "Orbel 1.0 - binary arithmetic decoder\r\n";
+
+// What the tool writes last when it ends: in the notice it shows the cursor,
+// turns mouse reporting off and leaves its screen; elsewhere it only leaves
+// its screen.
+const std::string kEndInTheNotice = "\x18\x1b[?25h\x1b[?1006l\x1b[?1000l\x1b[?1049l";
+const std::string kEndElsewhere = "\x18\x1b[?1049l";
+
+enum class Phase { notice, prompt, trace, keyWait };
+
+const char* nameOf(Phase p)
+{
+    switch (p) {
+    case Phase::notice: return "notice";
+    case Phase::prompt: return "prompt";
+    case Phase::trace: return "trace";
+    case Phase::keyWait: return "key wait";
+    }
+    return "?";
+}
+
+// Brings a new run of the tool to `phase`.
+void reach(PtySession& tool, Phase phase)
+{
+    ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
+    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    if (phase == Phase::notice) {
+        return;
+    }
+    tool.send("\r");
+    ASSERT_TRUE(tool.waitFor(kBanner));
+    tool.forgetOutputThrough(kBanner);
+    if (phase == Phase::trace) {
+        tool.send("27 6 2000000000 0.6\r");
+        ASSERT_TRUE(tool.waitFor("    0.00000000\r\n"));
+        tool.forgetOutputThrough("    0.00000000\r\n");
+        ASSERT_TRUE(tool.waitFor("    0.00000000\r\n")); // rows keep coming
+    } else if (phase == Phase::keyWait) {
+        tool.send("27 6 5 0.6\r");
+        ASSERT_TRUE(tool.waitFor("01001"));
+    }
+}
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+struct SignalCase {
+    const char* name;
+    int signo;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EndingSignal : public ::testing::TestWithParam<SignalCase> {
+protected:
+    // No core files from the signals whose default action writes one.
+    static void SetUpTestSuite()
+    {
+        const rlimit none{0, 0};
+        ::setrlimit(RLIMIT_CORE, &none);
+    }
+};
+
+TEST_P(EndingSignal, RestoresTheTerminalThenEndsTheToolByItself)
+{
+    const int signo = GetParam().signo;
+    for (const Phase phase : {Phase::notice, Phase::prompt, Phase::trace, Phase::keyWait}) {
+        SCOPED_TRACE(nameOf(phase));
+        PtySession tool;
+        const termios before = PtySession::modeOfNewTerminal();
+        ASSERT_NO_FATAL_FAILURE(reach(tool, phase));
+        tool.signal(signo);
+        EXPECT_EQ(tool.waitExit(), 128 + signo) << "not ended by the signal itself";
+        EXPECT_TRUE(sameMode(tool.mode(), before));
+        const std::string& end = phase == Phase::notice ? kEndInTheNotice : kEndElsewhere;
+        EXPECT_TRUE(endsWith(tool.output(), end)) << "the terminal was not put back last";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, EndingSignal,
+    ::testing::Values(SignalCase{"SIGUSR1", SIGUSR1}, SignalCase{"SIGUSR2", SIGUSR2}, SignalCase{"SIGALRM", SIGALRM},
+                      SignalCase{"SIGVTALRM", SIGVTALRM}, SignalCase{"SIGPROF", SIGPROF},
+                      SignalCase{"SIGXCPU", SIGXCPU}, SignalCase{"SIGIO", SIGIO}, SignalCase{"SIGPWR", SIGPWR},
+                      SignalCase{"SIGSYS", SIGSYS}, SignalCase{"SIGTRAP", SIGTRAP}, SignalCase{"SIGABRT", SIGABRT},
+                      SignalCase{"SIGRTMIN", SIGRTMIN}, SignalCase{"SIGRTMAX", SIGRTMAX},
+                      SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGINT", SIGINT}),
+    [](const ::testing::TestParamInfo<SignalCase>& c) { return std::string(c.param.name); });
+
+// A trace to a file under `ulimit -f`: the writes past the limit fail, and
+// the run goes on to its end and exits 0 instead of being killed.
+TEST(FileSizeLimit, WritesPastItFailAndTheRunEndsNormally)
+{
+    char path[] = "/tmp/orbel-fsize-XXXXXX";
+    const int out = ::mkstemp(path);
+    ASSERT_GE(out, 0);
+    ::unlink(path);
+    int answers[2];
+    ASSERT_EQ(::pipe(answers), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid(); // no terminal: the key wait ends at once
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::dup2(answers[0], 0);
+        ::dup2(out, 1);
+        ::close(answers[0]);
+        ::close(answers[1]);
+        ::execl(ORBEL_TOOL_PATH, ORBEL_TOOL_PATH, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(answers[0]);
+    const char typed[] = "27 6 100000 0.6\n";
+    ASSERT_EQ(::write(answers[1], typed, sizeof typed - 1), static_cast<ssize_t>(sizeof typed - 1));
+    ::close(answers[1]);
+    int status = 0;
+    const long long deadline = nowMs() + 60000;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && nowMs() < deadline) {
+        ::usleep(20000);
+    }
+    if (done == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    ASSERT_EQ(done, pid) << "the run did not end";
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_EQ(::lseek(out, 0, SEEK_END), 4096) << "the file should be filled up to the limit";
+    ::close(out);
+}
+
+// A lone Escape while the terminal's size keeps changing: each resize
+// interrupts the wait, but the Escape still counts once its time is up.
+class EscapeDuringResizes : public ::testing::Test {
+protected:
+    // Resizes the terminal every 20 ms until `done` says so, at most 10 s;
+    // true where `done` came true meanwhile.
+    template <class Done>
+    bool resizeUntil(PtySession& tool, Done done)
+    {
+        const long long deadline = nowMs() + 10000;
+        for (int i = 0; nowMs() < deadline; ++i) {
+            tool.resize(static_cast<unsigned short>(24 + i % 2), 80);
+            if (done()) {
+                return true;
+            }
+            ::usleep(20000);
+        }
+        return false;
+    }
+};
+
+TEST_F(EscapeDuringResizes, EndsTheKeyWait)
+{
+    PtySession tool;
+    ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
+    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    tool.send("\r");
+    ASSERT_TRUE(tool.waitFor(kBanner));
+    tool.send("27 6 5 0.6\r");
+    ASSERT_TRUE(tool.waitFor("01001"));
+    tool.send("\x1b");
+    int status = -1;
+    EXPECT_TRUE(resizeUntil(tool, [&] { return (status = tool.waitExit(0)) != -1; }));
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(EscapeDuringResizes, DismissesTheNotice)
+{
+    PtySession tool;
+    ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
+    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    tool.send("\x1b");
+    EXPECT_TRUE(resizeUntil(tool, [&] {
+        tool.drain(0); // the frames drawn again meanwhile
+        return tool.output().find(kBanner) != std::string::npos;
+    }));
+}
+
+} // namespace

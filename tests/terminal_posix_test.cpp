@@ -1,0 +1,176 @@
+// The POSIX terminal's pure parts: the notice's characters in each
+// terminal character set, and which terminals can address the cursor.
+#include "console/charset_posix.h"
+#include "console/terminal_posix.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using orbel::posix::CharsetTable;
+
+std::string shown(const CharsetTable& t, unsigned char byte)
+{
+    return std::string(t.bytes[byte], t.length[byte]);
+}
+
+struct CharsetCase {
+    const char* codeset;
+    bool utf8;
+    // How А (0xC0), Ё (0xA8), я (0xFF) and Ђ (0x80) of Windows-1251 show.
+    std::string a, yo, ya, dje;
+};
+
+TEST(CharsetTable, RussianLettersInEachTerminalCharacterSet)
+{
+    const CharsetCase cases[] = {
+        {"UTF-8", true, "\xd0\x90", "\xd0\x81", "\xd1\x8f", "\xd0\x82"},
+        {"CP1251", false, "\xc0", "\xa8", "\xff", "\x80"},
+        {"KOI8-R", false, "\xe1", "\xb3", "\xd1", "?"},
+        {"ISO-8859-5", false, "\xb0", "\xa1", "\xef", "\xa2"},
+        {"CP866", false, "\x80", "\xf0", "\xef", "?"},
+        {"ISO-8859-1", false, "?", "?", "?", "?"},     // no Cyrillic at all
+        {"ANSI_X3.4-1968", false, "?", "?", "?", "?"}, // the C locale's ASCII
+        {"NO-SUCH-CHARSET", false, "?", "?", "?", "?"},
+    };
+    for (const CharsetCase& c : cases) {
+        SCOPED_TRACE(c.codeset);
+        CharsetTable t{};
+        orbel::posix::makeCharsetTable(c.codeset, t);
+        EXPECT_EQ(t.utf8, c.utf8);
+        EXPECT_EQ(shown(t, 0xc0), c.a);
+        EXPECT_EQ(shown(t, 0xa8), c.yo);
+        EXPECT_EQ(shown(t, 0xff), c.ya);
+        EXPECT_EQ(shown(t, 0x80), c.dje);
+        EXPECT_EQ(shown(t, 'z'), "z");
+        EXPECT_EQ(shown(t, ' '), " ");
+        EXPECT_EQ(shown(t, '\t'), "?") << "a control byte must not reach the terminal";
+        EXPECT_EQ(shown(t, 0x1b), "?");
+    }
+}
+
+// A compiled terminal description, as tic writes it: the names, no
+// booleans, no numbers, `strings` string capabilities of which only
+// cursor addressing (number 10) is present, where `cup` is given.
+std::string terminfoEntry(const std::string& names, int strings, const std::string& cup, bool wideNumbers = false,
+                          int numbers = 0)
+{
+    std::string e;
+    auto put16 = [&e](int v) {
+        e += static_cast<char>(v & 0xff);
+        e += static_cast<char>((v >> 8) & 0xff);
+    };
+    put16(wideNumbers ? 01036 : 0432);
+    put16(static_cast<int>(names.size()) + 1);
+    put16(0); // booleans
+    put16(numbers);
+    put16(strings);
+    put16(static_cast<int>(cup.size()) + 1);
+    e += names;
+    e += '\0';
+    if (e.size() % 2 != 0) {
+        e += '\0';
+    }
+    e.append(static_cast<std::size_t>(numbers) * (wideNumbers ? 4 : 2), '\x01');
+    for (int i = 0; i < strings; ++i) {
+        put16(i == 10 && !cup.empty() ? 0 : 0xffff);
+    }
+    e += cup;
+    e += '\0';
+    return e;
+}
+
+class TerminfoFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orbel-terminfo-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override
+    {
+        for (const std::string& path : files) {
+            ::unlink(path.c_str());
+        }
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+            ::rmdir(it->c_str());
+        }
+        ::rmdir(dir.c_str());
+    }
+    void add(const std::string& folder, const std::string& name, const std::string& entry)
+    {
+        const std::string sub = dir + "/" + folder;
+        if (::mkdir(sub.c_str(), 0700) == 0) {
+            folders.push_back(sub);
+        }
+        const std::string path = sub + "/" + name;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(entry.data(), 1, entry.size(), f);
+        std::fclose(f);
+        files.push_back(path);
+    }
+
+    std::string dir;
+    std::vector<std::string> folders;
+    std::vector<std::string> files;
+};
+
+TEST_F(TerminfoFolder, CursorAddressingInTheAnsiFormCounts)
+{
+    const std::string ansiCup = "\x1b[%i%p1%d;%p2%dH";
+    add("q", "qterm", terminfoEntry("qterm|a test terminal", 20, ansiCup));
+    add("q", "qwide", terminfoEntry("qwide|32-bit numbers", 20, ansiCup, true, 3));
+    add("71", "qhex", terminfoEntry("qhex|in a hexadecimal folder", 11, ansiCup)); // 'q' is 0x71
+    add("q", "qvt52", terminfoEntry("qvt52|another form of addressing", 20, "\x1bY%p1%' '%+%c%p2%' '%+%c"));
+    add("q", "qnocup", terminfoEntry("qnocup|no addressing", 20, ""));
+    add("q", "qfew", terminfoEntry("qfew|fewer strings than cup's number", 5, ""));
+    add("q", "qshort", terminfoEntry("qshort", 20, ansiCup).substr(0, 30));
+    add("q", "qjunk", "not a terminal description at all");
+    const std::string list = "/nonexistent:" + dir;
+    const struct {
+        const char* term;
+        bool addresses;
+    } cases[] = {
+        {"qterm", true},   {"qwide", true},   {"qhex", true},    {"qvt52", false}, {"qnocup", false},
+        {"qfew", false},   {"qshort", false}, {"qjunk", false},  {"qabsent", false},
+        {"xterm-256color", true}, {"screen", true}, {"tmux-256color", true}, {"linux", true},
+        {"dumb", false},   {"unknown", false}, {"", false},      {"../q/qterm", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(orbel::posix::terminalAddressesCursor(c.term, list.c_str()), c.addresses) << c.term;
+    }
+    EXPECT_FALSE(orbel::posix::terminalAddressesCursor(nullptr, list.c_str()));
+}
+
+} // namespace
+
+namespace {
+
+// The system's own descriptions, as tic wrote them, for names outside the
+// well-known families.
+TEST(SystemTerminfo, DescriptionsOfTheSystemAreRead)
+{
+    const char* const entries[][2] = {{"/lib/terminfo/p/pcansi", "pcansi"}, {"/lib/terminfo/c/cons25", "cons25"},
+                                      {"/usr/share/terminfo/p/pcansi", "pcansi"}};
+    int found = 0;
+    for (const auto& entry : entries) {
+        if (::access(entry[0], R_OK) == 0) {
+            ++found;
+            EXPECT_TRUE(orbel::posix::terminalAddressesCursor(entry[1])) << entry[1];
+        }
+    }
+    if (found == 0) {
+        GTEST_SKIP() << "no terminal description of the system to read";
+    }
+    EXPECT_FALSE(orbel::posix::terminalAddressesCursor("dumb")) << "dumb has a description, without addressing";
+}
+
+} // namespace
