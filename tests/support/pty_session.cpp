@@ -30,10 +30,11 @@ PtySession::~PtySession()
 bool PtySession::start(const std::string& program, unsigned short rows, unsigned short columns,
                        const std::vector<std::string>& environment)
 {
-    return start(std::vector<std::string>{program}, rows, columns);
+    return start(std::vector<std::string>{program}, rows, columns, environment);
 }
 
-bool PtySession::start(const std::vector<std::string>& command, unsigned short rows, unsigned short columns)
+bool PtySession::start(const std::vector<std::string>& command, unsigned short rows, unsigned short columns,
+                       const std::vector<std::string>& environment)
 {
     std::vector<char*> argv;
     for (const std::string& word : command) {
@@ -58,9 +59,6 @@ bool PtySession::start(const std::vector<std::string>& command, unsigned short r
         ::dup2(slave_, 2);
         ::close(master_);
         ::close(slave_);
-<<<<<<< HEAD
-        ::execv(argv[0], argv.data());
-=======
         for (const std::string& change : environment) {
             const std::size_t equals = change.find('=');
             if (equals == std::string::npos) {
@@ -69,8 +67,7 @@ bool PtySession::start(const std::vector<std::string>& command, unsigned short r
                 ::setenv(change.substr(0, equals).c_str(), change.substr(equals + 1).c_str(), 1);
             }
         }
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
->>>>>>> issue-10
+        ::execv(argv[0], argv.data());
         ::_exit(127);
     }
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);

@@ -25,7 +25,8 @@ public:
                const std::vector<std::string>& environment = {});
 
     // The same with arguments: command[0] is the program.
-    bool start(const std::vector<std::string>& command, unsigned short rows = 24, unsigned short columns = 80);
+    bool start(const std::vector<std::string>& command, unsigned short rows = 24, unsigned short columns = 80,
+               const std::vector<std::string>& environment = {});
 
     // Types text at the terminal.
     void send(const std::string& text);
