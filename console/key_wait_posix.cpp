@@ -1,5 +1,6 @@
 #include "console/key_reader_posix.h"
 #include "console/key_wait.h"
+#include "console/redraw_posix.h"
 #include "console/terminal_posix.h"
 
 namespace orbel {
@@ -14,6 +15,9 @@ void waitForKey()
         const posix::KeyEvent e = posix::readKeyEvent(reader);
         if (e.kind == posix::KeyEventKind::key || e.kind == posix::KeyEventKind::gone) {
             break;
+        }
+        if (e.kind == posix::KeyEventKind::resumed) {
+            posix::redrawDialogueScreen(); // the result and the bits, the cursor after them
         }
     }
     // What else was typed, or a terminal's late reply, must not reach the

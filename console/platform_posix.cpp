@@ -6,6 +6,7 @@
 #include "console/platform.h"
 
 #include "console/message_box_posix.h"
+#include "console/redraw_posix.h"
 #include "console/stream_io.h"
 #include "console/terminal_posix.h"
 
@@ -17,6 +18,9 @@ void preparePlatform()
 {
     openClosedStandardDescriptors();
     posix::installSignalHandlers();
+    // Back from a stop at a prompt or during the trace: the dialogue's
+    // screen is drawn again before the tool goes on reading or printing.
+    setStreamHook(posix::redrawIfResumed);
 }
 
 bool isConsole(std::FILE* stream)

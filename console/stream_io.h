@@ -39,10 +39,11 @@ long readSome(int fd, char* buffer, std::size_t size);
 // opened. Windows: nothing (the C runtime keeps its standard descriptors).
 void openClosedStandardDescriptors();
 
-// Called when a wait inside writeAll or readSome was interrupted by a signal,
-// before the call goes on (null: nothing is called). The terminal's owner
-// uses it to draw the screen again after the tool was stopped and continued.
-using InterruptionHook = void (*)();
-void setInterruptionHook(InterruptionHook hook);
+// Called as each writeAll or readSome begins and again after each of its
+// waits or calls that a signal interrupted (null: nothing is called). The
+// terminal's owner uses it to draw the screen again after the tool was
+// stopped and brought back: it must be cheap where there is nothing to do.
+using StreamHook = void (*)();
+void setStreamHook(StreamHook hook);
 
 } // namespace orbel

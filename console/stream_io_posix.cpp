@@ -9,12 +9,12 @@ namespace orbel {
 
 namespace {
 
-InterruptionHook g_onInterrupted = nullptr;
+StreamHook g_hook = nullptr;
 
-void interrupted()
+void callHook()
 {
-    if (g_onInterrupted != nullptr) {
-        g_onInterrupted();
+    if (g_hook != nullptr) {
+        g_hook();
     }
 }
 
@@ -33,7 +33,7 @@ bool waitUntilReady(int fd, short events)
             return false;
         }
         if (ready < 0 && errno == EINTR) {
-            interrupted();
+            callHook();
         }
     }
 }
@@ -45,20 +45,21 @@ bool wouldBlock(int error)
 
 } // namespace
 
-void setInterruptionHook(InterruptionHook hook)
+void setStreamHook(StreamHook hook)
 {
-    g_onInterrupted = hook;
+    g_hook = hook;
 }
 
 bool writeAll(int fd, const char* bytes, std::size_t size)
 {
+    callHook();
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
         if (n > 0) {
             bytes += n;
             size -= static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
-            interrupted();
+            callHook();
         } else if (n < 0 && wouldBlock(errno)) {
             if (!waitUntilReady(fd, POLLOUT)) {
                 return false;
@@ -90,6 +91,7 @@ long readSome(int fd, char* buffer, std::size_t size)
     // The wait comes first, so that a signal while the tool waits for an
     // answer reaches the hook (a read(2) would be restarted by the kernel
     // after a handler installed with SA_RESTART).
+    callHook();
     for (;;) {
         if (!waitUntilReady(fd, POLLIN)) {
             return -1;
@@ -99,7 +101,7 @@ long readSome(int fd, char* buffer, std::size_t size)
             return static_cast<long>(n);
         }
         if (errno == EINTR) {
-            interrupted();
+            callHook();
         } else if (!wouldBlock(errno)) {
             return -1;
         }

@@ -231,6 +231,10 @@ TEST(StreamFaults, ClosedDescriptorAtATerminal)
         ASSERT_TRUE(tool.waitFor("[  OK  ]"));
         EXPECT_EQ(targetOf(tool.pid(), fd), "/dev/null");
         tool.send("\r");
+        // The tool's own screen is cleared once the notice is gone; what is
+        // typed before then is not an answer.
+        tool.forgetOutputThrough("[  OK  ]");
+        ASSERT_TRUE(tool.waitFor("\x1b[H\x1b[2J"));
         if (fd == 0) {
             // No answer is read from the keyboard: the input is empty.
             ASSERT_TRUE(tool.waitFor("Result: Length: 0; Bits:\r\n"));

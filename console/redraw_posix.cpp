@@ -1,0 +1,29 @@
+#include "console/redraw_posix.h"
+
+#include "console/screen_record.h"
+#include "console/terminal_posix.h"
+
+namespace orbel::posix {
+
+void redrawIfResumed()
+{
+    if (takeResumed()) {
+        redrawDialogueScreen();
+    }
+}
+
+void redrawDialogueScreen()
+{
+    if (!inOwnScreen()) {
+        return;
+    }
+    int rows = 24;
+    int columns = 80;
+    terminalSize(rows, columns);
+    std::size_t size = 0;
+    const char* text = screenfulOf(dialogueScreen(), rows, columns, size);
+    writeTerminal("\x1b[H\x1b[2J", 7);
+    writeTerminal(text, size);
+}
+
+} // namespace orbel::posix

@@ -1,0 +1,22 @@
+// Drawing the dialogue's screen again on a POSIX terminal.
+//
+// A terminal gives the tool's own screen back empty after the tool was
+// stopped (Ctrl+Z) and brought back to the foreground with `fg`. The
+// dialogue's screen record (screen_record.h) holds what the screen showed:
+// the last screenful of it is written again, with the cursor where it was,
+// at the end of the text.
+// The escape sequence this file sends:
+//   ESC [ H ESC [ 2 J   cursor to the top left, erase the screen
+#pragma once
+
+namespace orbel::posix {
+
+// Draws the last screenful of the dialogue's screen on the tool's own
+// screen (nothing where it has none).
+void redrawDialogueScreen();
+
+// The same where the tool has just come back to the foreground after a stop
+// (takeResumed); nothing otherwise.
+void redrawIfResumed();
+
+} // namespace orbel::posix
