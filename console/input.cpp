@@ -3,6 +3,7 @@
 #include "console/screen_record.h"
 #include "console/stream_io.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace orbel {
@@ -26,6 +27,8 @@ bool fill(Input& in)
         in.end -= in.next;
         in.next = 0;
     }
+    // There is room: the caller looks ahead by a few bytes only.
+    assert(in.end < sizeof in.buffer);
     const long n = readSome(in.fd, in.buffer + in.end, sizeof in.buffer - in.end);
     if (n <= 0) {
         in.ended = true;

@@ -1,5 +1,6 @@
 #include "console/number_reader.h"
 
+#include <cassert>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +40,9 @@ void advance(InputCursor& in)
 
 void giveBack(InputCursor& in, int c)
 {
+    // The reader gives back at most an exponent's 'e' and its sign, on top of
+    // the byte it peeked at.
+    assert(in.heldCount < 3);
     in.held[in.heldCount++] = c;
 }
 

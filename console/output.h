@@ -14,6 +14,7 @@
 // static storage, not on the stack.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 
 namespace orbel {
@@ -37,6 +38,7 @@ void flushOutput(Output& out);
 // end of what it wrote.
 inline char* reserveOutput(Output& out, std::size_t size)
 {
+    assert(size <= sizeof out.buffer / 2);
     if (sizeof out.buffer - out.used < size) {
         flushOutput(out);
     }
