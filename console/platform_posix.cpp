@@ -36,6 +36,7 @@ void allocConsole()
 {
     if (posix::inOwnScreen()) {
         posix::writeTerminal("\x1b[H\x1b[2J", 7);
+        posix::startScreenCopy();
     }
 }
 

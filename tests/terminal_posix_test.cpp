@@ -174,3 +174,61 @@ TEST(SystemTerminfo, DescriptionsOfTheSystemAreRead)
 }
 
 } // namespace
+
+#include "console/screen_copy.h"
+
+namespace {
+
+std::string drawn(const orbel::ScreenCopy& copy, int rows)
+{
+    static char out[orbel::kScreenCopyRows * (orbel::kScreenCopyColumns + 2) + 16];
+    return std::string(out, orbel::drawScreenCopy(copy, rows, out, sizeof out));
+}
+
+TEST(ScreenCopy, DrawsTheLastScreenfulWithTheCursorWhereTheTextEnded)
+{
+    static orbel::ScreenCopy copy;
+    const struct {
+        const char* name;
+        int columns;
+        int rows;
+        std::vector<std::string> pieces; // as printed and echoed, one after another
+        std::string expected;            // after ESC [ H ESC [ 2 J
+    } cases[] = {
+        {"nothing yet", 80, 24, {}, ""},
+        {"banner and a waiting prompt", 80, 24,
+         {"Orbel 1.0 - binary arithmetic decoder\n", "Input x (dec): "},
+         "Orbel 1.0 - binary arithmetic decoder\r\nInput x (dec): "},
+        {"an answer as echoed", 80, 24, {"Input x (dec): ", "27\n", "Input x length (dec): "},
+         "Input x (dec): 27\r\nInput x length (dec): "},
+        {"only the last rows fit", 80, 3, {"1\n2\n3\n4\n5"}, "3\r\n4\r\n5"},
+        {"the screen's last row is the cursor's", 80, 2, {"a\nb\n"}, "b\r\n"},
+        {"a row wider than the screen wraps", 10, 24, {"0123456789abc\n"}, "0123456789\r\nabc\r\n"},
+        {"control bytes left out", 80, 24, {"a\rb\tc\x1b\x7f\n"}, "abc\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        orbel::clearScreenCopy(copy, c.columns);
+        for (const std::string& piece : c.pieces) {
+            orbel::addToScreenCopy(copy, piece.data(), piece.size());
+        }
+        EXPECT_EQ(drawn(copy, c.rows), "\x1b[H\x1b[2J" + c.expected);
+    }
+}
+
+TEST(ScreenCopy, KeepsTheLastRowsOfAMillion)
+{
+    static orbel::ScreenCopy copy;
+    orbel::clearScreenCopy(copy, 80);
+    char row[64];
+    for (int i = 1; i <= 1000000; ++i) {
+        const int n = std::snprintf(row, sizeof row, "%7d   1    0.42187500    0.00000000\n", i);
+        orbel::addToScreenCopy(copy, row, static_cast<std::size_t>(n));
+    }
+    orbel::addToScreenCopy(copy, "Result: Length: 1000000; Bits:\n0101", 35);
+    EXPECT_EQ(copy.count, orbel::kScreenCopyRows);
+    EXPECT_EQ(drawn(copy, 3), "\x1b[H\x1b[2J"
+                              "1000000   1    0.42187500    0.00000000\r\nResult: Length: 1000000; Bits:\r\n0101");
+}
+
+} // namespace
