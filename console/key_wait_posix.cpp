@@ -9,15 +9,11 @@ void waitForKey()
     if (!posix::enterKeyMode()) {
         return;
     }
-    posix::takeResumed(); // a resume before the wait was the dialogue's to answer
     posix::KeyReader reader = posix::makeKeyReader();
     for (;;) {
         const posix::KeyEvent e = posix::readKeyEvent(reader);
         if (e.kind == posix::KeyEventKind::key || e.kind == posix::KeyEventKind::gone) {
             break;
-        }
-        if (e.kind == posix::KeyEventKind::resumed) {
-            posix::repaintScreen(); // back after a stop: the result shows again
         }
     }
     // What else was typed, or a terminal's late reply, must not reach the

@@ -36,7 +36,6 @@ void allocConsole()
 {
     if (posix::inOwnScreen()) {
         posix::writeTerminal("\x1b[H\x1b[2J", 7);
-        posix::startScreenCopy();
     }
 }
 

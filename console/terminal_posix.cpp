@@ -13,8 +13,6 @@
 // None of them is sent to a terminal that cannot address the cursor.
 #include "console/terminal_posix.h"
 
-#include "console/screen_copy.h"
-
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -623,43 +621,6 @@ bool takeResumed()
     }
     g_resumed = 0;
     return true;
-}
-
-namespace {
-
-ScreenCopy g_screenCopy;
-bool g_screenCopyStarted = false;
-
-} // namespace
-
-void startScreenCopy()
-{
-    int rows = 0;
-    int columns = 0;
-    clearScreenCopy(g_screenCopy, terminalSize(rows, columns) ? columns : 0);
-    g_screenCopyStarted = true;
-}
-
-void noteScreenText(const char* bytes, std::size_t size)
-{
-    if (!g_screenCopyStarted) {
-        startScreenCopy();
-    }
-    addToScreenCopy(g_screenCopy, bytes, size);
-}
-
-void repaintScreen()
-{
-    int rows = 0;
-    int columns = 0;
-    if (!inOwnScreen() || !terminalCanAddress() || !terminalSize(rows, columns)) {
-        return;
-    }
-    if (!g_screenCopyStarted) {
-        startScreenCopy();
-    }
-    static char frame[kScreenCopyRows * (kScreenCopyColumns + 2) + 16];
-    writeTerminal(frame, drawScreenCopy(g_screenCopy, rows, frame, sizeof frame));
 }
 
 void restoreTerminal()

@@ -107,18 +107,6 @@ bool takeResize();
 // own screen is then empty and must be drawn again.
 bool takeResumed();
 
-// The dialogue's screen, drawn again after a stop. What reaches the tool's
-// own screen is noted here as it goes (noteScreenText: every byte the
-// dialogue prints to the terminal, and every byte of the answers read from
-// it, which the terminal echoed); repaintScreen, called when takeResumed()
-// says the tool is back, clears the screen and writes the last screenful of
-// that text again, the cursor where the text ended. startScreenCopy begins
-// an empty copy (the screen has just been cleared). Nothing is drawn where
-// the tool has no screen of its own or is not in the foreground.
-void startScreenCopy();
-void noteScreenText(const char* bytes, std::size_t size);
-void repaintScreen();
-
 // Puts back everything recorded here and forgets what the tool wanted.
 // Async-signal-safe; runs at exit.
 void restoreTerminal();
