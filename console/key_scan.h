@@ -16,9 +16,11 @@
 // - CSI sequences ESC [ params final for the arrows (A B C D), Home (H, 1~,
 //   7~), End (F, 4~, 8~), Insert (2~), Delete (3~), Page Up (5~), Page Down
 //   (6~), the keypad's centre (E, G), Shift+Tab (Z), F1 to F12 (P Q R S,
-//   11~ to 15~, 17~ to 21~, 23~, 24~) and F13 to F20 (25~, 26~, 28~, 29~,
-//   31~ to 34~), with or without modifier parameters (ESC [ 1 ; 5 C is
-//   Ctrl+Right, ESC [ 25 ; 2 ~ Shift+F13); rxvt's modified forms of the
+//   11~ to 15~, 17~ to 21~, 23~, 24~) and the keys above F12 (25~, 26~,
+//   28~, 29~, 31~ to 34~: F13 to F20, or Shift with F3 to F10 on terminals
+//   that send them so; xterm sends F13 to F24 as F1 to F12 with a modifier),
+//   with or without modifier parameters (ESC [ 1 ; 5 C is Ctrl+Right,
+//   ESC [ 25 ; 2 ~ Shift+F13); rxvt's modified forms of the
 //   numbered keys (final ^, @ or $ instead of ~) and of the arrows (a b c d);
 //   the Linux console's F1 to F5, ESC [ [ A to E;
 // - SS3 sequences ESC O final (F1 to F4, arrows and Home/End in application

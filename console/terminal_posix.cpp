@@ -13,6 +13,7 @@
 // None of them is sent to a terminal that cannot address the cursor.
 #include "console/terminal_posix.h"
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -43,7 +44,7 @@ enum Mode { alternateScreen, keyMode, mouse, cursorHidden, kModeCount };
 // with the handled signals blocked, and every handler runs with them blocked,
 // so no two hands ever work on it at once; volatile sig_atomic_t is what a
 // handler may read and write.
-int g_fd = -2;          // -2: not opened yet
+volatile std::sig_atomic_t g_fd = -2; // -2: not opened yet
 int g_addressable = -1; // -1: not decided yet
 struct termios g_savedMode;       // the mode the terminal had before key mode
 struct termios g_keyModeSettings; // key mode, made from g_savedMode
@@ -121,6 +122,8 @@ bool switchOn(Mode m)
             mode.c_cc[VTIME] = 0;
             g_keyModeSettings = mode;
         }
+        // The saved mode is whole before the flag says that it is to be put back.
+        std::atomic_signal_fence(std::memory_order_release);
         g_has[m] = 1;
         return setMode(TCSANOW, g_keyModeSettings) == 0;
     }
@@ -165,6 +168,7 @@ void switchOff(Mode m, int when)
 // `withMode` (a background job leaves the mode, which is the shell's now).
 void putBack(bool withMode)
 {
+    std::atomic_signal_fence(std::memory_order_acquire); // the saved mode, as published
     if (g_has[alternateScreen] != 0 || g_has[mouse] != 0 || g_has[cursorHidden] != 0) {
         sendText("\x18");
     }

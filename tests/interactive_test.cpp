@@ -233,6 +233,11 @@ TEST(TerminalWithoutAddressing, GetsNoControlSequenceAtAll)
         ASSERT_TRUE(tool.waitFor("decoder\r\nInput x (dec): ")); // the notice quotes the prompt
         tool.send("27 6 5 0.6\r");
         ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
+        // The key is typed once the wait has the terminal in key mode (before
+        // that, the terminal itself would echo it).
+        for (int i = 0; i < 500 && (tool.mode().c_lflag & ICANON) != 0; ++i) {
+            tool.drain(10);
+        }
         tool.send("q");
         EXPECT_EQ(tool.waitExit(), 0);
         EXPECT_TRUE(sameMode(tool.mode(), before));

@@ -208,3 +208,85 @@ TEST_F(EscapeDuringResizes, DismissesTheNotice)
 }
 
 } // namespace
+
+namespace {
+
+// Whether, in what the tool wrote, the last of `on` and `off` is `off` (or
+// neither was written): the mode they switch is off at the end.
+bool endsOff(const std::string& out, const std::string& on, const std::string& off)
+{
+    const std::size_t lastOn = out.rfind(on);
+    const std::size_t lastOff = out.rfind(off);
+    return lastOn == std::string::npos || (lastOff != std::string::npos && lastOff > lastOn);
+}
+
+// SIGTERM at every moment of the start: while the signals are set up, the
+// screen is switched, the box is drawn, key mode and mouse reporting go on.
+// Whenever it comes, the terminal is left as it was: no mode is switched on
+// without the run's end switching it off again.
+TEST(SignalAtAnyMoment, NeverLeavesAModeOn)
+{
+    const termios before = PtySession::modeOfNewTerminal();
+    for (int delayUs = 0; delayUs <= 60000; delayUs += 2000) {
+        SCOPED_TRACE("after " + std::to_string(delayUs) + " us");
+        PtySession tool;
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
+        ::usleep(static_cast<useconds_t>(delayUs));
+        tool.signal(SIGTERM);
+        EXPECT_EQ(tool.waitExit(), 128 + SIGTERM);
+        EXPECT_TRUE(sameMode(tool.mode(), before));
+        const std::string& out = tool.output();
+        EXPECT_TRUE(endsOff(out, "\x1b[?1049h", "\x1b[?1049l")) << "left on the alternate screen";
+        EXPECT_TRUE(endsOff(out, "\x1b[?1000h", "\x1b[?1000l")) << "mouse reporting left on";
+        EXPECT_TRUE(endsOff(out, "\x1b[?25l", "\x1b[?25h")) << "cursor left hidden";
+    }
+}
+
+// Runs the dialogue to its end with `storm` while the box is up and at the
+// key wait; the key wait must still wait for its key, and the terminal be as
+// it was at the end.
+template <class Storm>
+void stormThenFinish(PtySession& tool, const termios& before, Storm storm)
+{
+    storm();
+    tool.send("\r");
+    ASSERT_TRUE(tool.waitFor(kBanner));
+    tool.send("27 6 5 0.6\r");
+    ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
+    storm();
+    EXPECT_EQ(tool.waitExit(200), -1) << "the key wait ended without a key";
+    tool.send("q");
+    EXPECT_EQ(tool.waitExit(), 0);
+    EXPECT_TRUE(sameMode(tool.mode(), before));
+    EXPECT_TRUE(endsOff(tool.output(), "\x1b[?1049h", "\x1b[?1049l"));
+    EXPECT_TRUE(endsOff(tool.output(), "\x1b[?1000h", "\x1b[?1000l"));
+    EXPECT_TRUE(endsOff(tool.output(), "\x1b[?25l", "\x1b[?25h"));
+}
+
+// Stops, resumes and resizes in quick succession while the box is up and at
+// the key wait: the run still ends normally, the terminal as it was. The
+// tool leads its own session here, so its process group is orphaned and the
+// system discards its stops: SIGTSTP alone must leave it as it was, too.
+TEST(SignalStorm, StopsResumesAndResizesLeaveTheRunWhole)
+{
+    for (const bool withContinue : {true, false}) {
+        SCOPED_TRACE(withContinue ? "SIGTSTP, SIGCONT, SIGWINCH" : "SIGTSTP alone");
+        PtySession tool;
+        const termios before = PtySession::modeOfNewTerminal();
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
+        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+        auto storm = [&tool, withContinue] {
+            for (int i = 0; i < 50; ++i) {
+                tool.signal(!withContinue || i % 3 == 0 ? SIGTSTP : i % 3 == 1 ? SIGCONT : SIGWINCH);
+                tool.drain(0);
+            }
+            if (withContinue) {
+                tool.signal(SIGCONT);
+            }
+            tool.drain(100);
+        };
+        ASSERT_NO_FATAL_FAILURE(stormThenFinish(tool, before, storm));
+    }
+}
+
+} // namespace

@@ -70,8 +70,32 @@ std::string clickAt(int row, int column)
     return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
 }
 
+// The phases of a run, in order.
+enum class Phase { notice, prompt, trace, keyWait };
+
 class Terminal : public ::testing::Test {
 protected:
+    // Brings the started tool to `phase`: the box up, a prompt waiting, the
+    // trace's rows streaming, or the key awaited.
+    void reach(Phase phase)
+    {
+        ASSERT_TRUE(term.waitForScreen(kOk));
+        if (phase == Phase::notice) {
+            return;
+        }
+        term.key("Enter");
+        ASSERT_TRUE(term.waitForScreen(kBanner));
+        if (phase == Phase::trace) {
+            term.type("27 6 2000000000 0.6");
+            term.key("Enter");
+            ASSERT_TRUE(term.waitForScreen("    0.00000000"));
+        } else if (phase == Phase::keyWait) {
+            term.type("27 6 5 0.6");
+            term.key("Enter");
+            ASSERT_TRUE(term.waitForScreen("01001"));
+        }
+    }
+
     // Starts the tool from the shell, with the shell's `stty -g` taken before
     // and after the run into files of the test's own; `redirect` is added to
     // the tool's command line.
@@ -350,8 +374,6 @@ TEST_F(Terminal, SigtermDuringTheKeyWaitRestoresTheTerminal)
 
 namespace {
 
-enum class Phase { notice, prompt, trace, keyWait };
-
 struct Ending {
     const char* name;
     int signo;
@@ -386,21 +408,10 @@ TEST_P(EndingBySignal, RestoresTheTerminal)
 {
     const Ending e = GetParam();
     startTool();
-    ASSERT_TRUE(term.waitForScreen(kOk));
-    if (e.phase != Phase::notice) {
-        term.key("Enter");
-        ASSERT_TRUE(term.waitForScreen(kBanner));
-    }
+    ASSERT_NO_FATAL_FAILURE(reach(e.phase));
     if (e.phase == Phase::trace) {
-        term.type("27 6 100000000 0.6");
-        term.key("Enter");
-        ASSERT_TRUE(term.waitForScreen("    0.00000000"));
         term.resize(90, 40); // and a resize while the rows stream
         ::usleep(200000);
-    } else if (e.phase == Phase::keyWait) {
-        term.type("27 6 5 0.6");
-        term.key("Enter");
-        ASSERT_TRUE(term.waitForScreen("01001"));
     }
     const pid_t tool = term.foregroundChild();
     ASSERT_GT(tool, 0);
@@ -642,12 +653,9 @@ TEST_F(JobControl, StartInTheBackgroundThenFgShowsTheNotice)
     expectEnded();
 }
 
-// Where the tool is stopped, and how.
-enum class StopAt { notice, prompt, trace, keyWait };
-
 struct StopCase {
     const char* name;
-    StopAt at;
+    Phase at;
     bool bgFirst; // `bg` before `fg`: the job must stop again at once
 };
 
@@ -666,21 +674,8 @@ TEST_P(StoppingTheJob, GivesTheShellItsTerminalUntilFg)
 {
     const StopCase c = GetParam();
     startJob("");
-    ASSERT_TRUE(term.waitForScreen(kOk));
-    if (c.at != StopAt::notice) {
-        term.key("Enter");
-        ASSERT_TRUE(term.waitForScreen(kBanner));
-    }
-    if (c.at == StopAt::trace) {
-        term.type("27 6 2000000000 0.6");
-        term.key("Enter");
-        ASSERT_TRUE(term.waitForScreen("    0.00000000"));
-    } else if (c.at == StopAt::keyWait) {
-        term.type("27 6 5 0.6");
-        term.key("Enter");
-        ASSERT_TRUE(term.waitForScreen("01001"));
-    }
-    if (c.at == StopAt::prompt || c.at == StopAt::trace) {
+    ASSERT_NO_FATAL_FAILURE(reach(c.at));
+    if (c.at == Phase::prompt || c.at == Phase::trace) {
         term.key("C-z");
     } else {
         ::kill(tool, SIGTSTP);
@@ -697,17 +692,17 @@ TEST_P(StoppingTheJob, GivesTheShellItsTerminalUntilFg)
     }
     run("fg");
     ASSERT_TRUE(waitForPane("#{alternate_on}", "1"));
-    if (c.at == StopAt::notice) {
+    if (c.at == Phase::notice) {
         ASSERT_TRUE(term.waitForScreen(kOk)) << "the box is drawn again";
         EXPECT_TRUE(waitForPane("#{mouse_any_flag}", "1"));
         term.key("Enter");
         ASSERT_TRUE(term.waitForScreenWithout(kOk));
     }
-    if (c.at == StopAt::notice || c.at == StopAt::prompt) {
+    if (c.at == Phase::notice || c.at == Phase::prompt) {
         term.type("27 6 5 0.6");
         term.key("Enter");
         ASSERT_TRUE(term.waitForScreen("01001"));
-    } else if (c.at == StopAt::trace) {
+    } else if (c.at == Phase::trace) {
         ASSERT_TRUE(term.waitForScreen("    0.00000000")) << "the trace goes on";
         ::kill(tool, SIGINT);
         expectEnded();
@@ -721,10 +716,10 @@ TEST_P(StoppingTheJob, GivesTheShellItsTerminalUntilFg)
 
 INSTANTIATE_TEST_SUITE_P(
     Phases, StoppingTheJob,
-    ::testing::Values(StopCase{"Notice", StopAt::notice, false}, StopCase{"NoticeThenBg", StopAt::notice, true},
-                      StopCase{"Prompt", StopAt::prompt, false}, StopCase{"PromptThenBg", StopAt::prompt, true},
-                      StopCase{"Trace", StopAt::trace, false}, StopCase{"TraceThenBg", StopAt::trace, true},
-                      StopCase{"KeyWait", StopAt::keyWait, false}, StopCase{"KeyWaitThenBg", StopAt::keyWait, true}),
+    ::testing::Values(StopCase{"Notice", Phase::notice, false}, StopCase{"NoticeThenBg", Phase::notice, true},
+                      StopCase{"Prompt", Phase::prompt, false}, StopCase{"PromptThenBg", Phase::prompt, true},
+                      StopCase{"Trace", Phase::trace, false}, StopCase{"TraceThenBg", Phase::trace, true},
+                      StopCase{"KeyWait", Phase::keyWait, false}, StopCase{"KeyWaitThenBg", Phase::keyWait, true}),
     [](const ::testing::TestParamInfo<StopCase>& c) { return std::string(c.param.name); });
 
 // A job stopped at any point ends with `kill %1`, and the terminal is right.
