@@ -6,9 +6,11 @@
 #include "console/output.h"
 #include "console/platform.h"
 #include "console/trace_row.h"
+#include "decoder/decode_runs.h"
 #include "decoder/decoder.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace orbel {
 
@@ -62,6 +64,37 @@ void printReal(Output& out, const char* label, double value)
     endPrint(out);
 }
 
+// The bits line: the symbols of the same run, decoded again, so that every
+// one of them is shown whatever the count. The decoder hands them over 64 at
+// a time; once the interval has settled, every later symbol is the last one,
+// and the rest of the line is that digit repeated.
+void printBits(Output& out, const SourceModel& model, double F, std::int32_t count)
+{
+    CodeInterval interval{0.0, 1.0};
+    std::int32_t left = count;
+    while (left > 0) {
+        const int asked = left < kSymbolWordCapacity ? static_cast<int>(left) : kSymbolWordCapacity;
+        const SymbolWord word = decodeSymbolWord(model, F, interval, asked);
+        char* digits = reserveOutput(out, kSymbolWordCapacity);
+        for (int i = 0; i < word.count; ++i) {
+            digits[i] = static_cast<char>('0' + ((word.bits >> i) & 1u));
+        }
+        commitOutput(out, digits + word.count);
+        left -= word.count;
+        if (word.settled) {
+            const char last = static_cast<char>('0' + ((word.bits >> (word.count - 1)) & 1u));
+            while (left > 0) {
+                char* fill = reserveOutput(out, 1);
+                const std::size_t room = outputRoom(out);
+                const std::size_t n = room < static_cast<std::size_t>(left) ? room : static_cast<std::size_t>(left);
+                std::memset(fill, last, n);
+                commitOutput(out, fill + n);
+                left -= static_cast<std::int32_t>(n);
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::int32_t runDialogueOn(std::FILE* input, std::FILE* output, bool interactive, void (*keyWait)())
@@ -84,12 +117,17 @@ std::int32_t runDialogueOn(std::FILE* input, std::FILE* output, bool interactive
     const double F = codeFraction(d.x, d.xLength);
     printReal(out, "F = ", F);
 
+    // One trace row per step, each shown before the next step is taken; the
+    // steps after the interval has settled are written as one stretch.
     TraceRowWriter rows;
     startTraceRows(rows);
-    const ResultWord result = decodeSymbols(model, F, d.resultLength, [&out, &rows](const DecodeStep& step) {
-        commitOutput(out, writeTraceRow(rows, step, reserveOutput(out, kTraceRowCapacity)));
-        endPrint(out);
-    });
+    const ResultWord result = decodeInRuns(
+        model, F, d.resultLength,
+        [&out, &rows](const DecodeStep& step) {
+            commitOutput(out, writeTraceRow(rows, step, reserveOutput(out, kTraceRowCapacity)));
+            endPrint(out);
+        },
+        [&out, &rows](const DecodeStep& first, std::int32_t count) { writeRepeatedTraceRows(rows, first, count, out); });
     if (result.count != d.resultLength) {
         print(out, "Decoding error!\n");
     }
@@ -98,13 +136,7 @@ std::int32_t runDialogueOn(std::FILE* input, std::FILE* output, bool interactive
     commitOutput(out, count + formatInteger(result.count, count));
     print(out, "; Bits:\n");
 
-    // The bits line: the symbols of the same run, taken again from the
-    // decoder, so that every one of them is shown whatever the count.
-    decodeSymbols(model, F, result.count, [&out](const DecodeStep& step) {
-        char* digit = reserveOutput(out, 1);
-        *digit = step.symbol != 0 ? '1' : '0';
-        commitOutput(out, digit + 1);
-    });
+    printBits(out, model, F, result.count);
     flushOutput(out);
 
     keyWait();

@@ -1,6 +1,8 @@
 #include "console/format_fixed.h"
+#include "console/wide_multiply.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -57,21 +59,7 @@ int floorLog10Pow2(int b)
     return static_cast<int>((static_cast<std::int64_t>(b) * 1292913987) >> 32);
 }
 
-// --- Fast path: 128-bit products -------------------------------------------
-
-struct Wide {
-    u64 hi;
-    u64 lo;
-};
-
-Wide multiply64(u64 a, u64 b)
-{
-    const u64 a0 = a & 0xffffffffu, a1 = a >> 32;
-    const u64 b0 = b & 0xffffffffu, b1 = b >> 32;
-    const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    const u64 mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
-    return Wide{p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xffffffffu)};
-}
+// --- Values from 1e-10 to 1e18: 128-bit products ---------------------------
 
 constexpr u64 kPow5[28] = {
     1ull,
@@ -108,7 +96,7 @@ constexpr u64 kPow5[28] = {
 // m * 5^j is below 2^116, so the product and the shift are exact.
 u64 scaledFloor(u64 m, int e2, int j)
 {
-    const Wide p = multiply64(m, kPow5[j]);
+    const Product128 p = multiply64(m, kPow5[j]);
     const int t = e2 + j; // m * 10^j * 2^e2 = m * 5^j * 2^t
     if (t >= 0) {
         return p.lo << t;
@@ -120,7 +108,7 @@ u64 scaledFloor(u64 m, int e2, int j)
     return (p.hi << (64 - shift)) | (p.lo >> shift);
 }
 
-// --- Slow path: a big number in base 10^9 ----------------------------------
+// --- The rest: a big number in base 10^9 -----------------------------------
 
 constexpr u32 kBase = 1000000000u;
 
@@ -341,7 +329,7 @@ char* writeText(char* out, const char* text)
 
 } // namespace
 
-char* formatFixed(double value, int decimals, char* out)
+char* formatFixedExact(double value, int decimals, char* out)
 {
     if (decimals < 0) {
         decimals = 0;
@@ -379,6 +367,112 @@ char* formatFixed(double value, int decimals, char* out)
         return writeFixed(out, negative, roundTo17(q, log10Value), decimals);
     }
     return writeFixed(out, negative, roundTo17Exact(m, e2), decimals);
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The fast path: |value| below 1 with 1 to 8 decimals, the figures of the
+// trace rows and the model lines.
+//
+// For such a value the two-stage rule gives what rounding the exact value
+// once, half up, to `decimals` places gives, except where stage 1 carries
+// the value onto a half: the value v lies below a half H = (k + 1/2) *
+// 10^-decimals and its 17-digit form is H or more. H has decimals + 1 places
+// after the point, so for |v| < 1 it is one of the 17-digit forms, and that
+// happens exactly where v is at most half a 17-digit unit below H. That unit
+// is at most 10^-17, which is 10^(decimals - 17) <= 10^-9 in units of the last
+// shown place. So, with f the fraction of v * 10^decimals that is cut off:
+//   f >= 1/2            rounds up, by both rules;
+//   f <  1/2 - 2^-27    rounds down, by both rules (2^-27 > 10^-9 / 2);
+//   anything between    is left to the exact path, which settles it.
+// The window holds about one value in 10^8 of the uniform ones.
+//
+// v = m * 2^-s with s = 1075 - biased exponent; s is 53 or more below 1, and
+// at most 89 here (smaller values print as zeros on the exact path, quickly).
+// X = floor(m * 2^11 * 10^decimals * 2^27 / 2^64) = floor(v * 10^decimals *
+// 2^(s - 26)) keeps every bit of v * 10^decimals from 2^(26 - s) up: the
+// integer part above bit r = s - 26 (27 to 63), the fraction's first 27 bits
+// below it, all that the decision above reads.
+
+constexpr u64 kPow10Times2To27[9] = {
+    1ull << 27,
+    10ull << 27,
+    100ull << 27,
+    1000ull << 27,
+    10000ull << 27,
+    100000ull << 27,
+    1000000ull << 27,
+    10000000ull << 27,
+    100000000ull << 27,
+};
+
+constexpr char kDigitPairs[200] = {
+    '0', '0', '0', '1', '0', '2', '0', '3', '0', '4', '0', '5', '0', '6', '0', '7', '0', '8', '0', '9',
+    '1', '0', '1', '1', '1', '2', '1', '3', '1', '4', '1', '5', '1', '6', '1', '7', '1', '8', '1', '9',
+    '2', '0', '2', '1', '2', '2', '2', '3', '2', '4', '2', '5', '2', '6', '2', '7', '2', '8', '2', '9',
+    '3', '0', '3', '1', '3', '2', '3', '3', '3', '4', '3', '5', '3', '6', '3', '7', '3', '8', '3', '9',
+    '4', '0', '4', '1', '4', '2', '4', '3', '4', '4', '4', '5', '4', '6', '4', '7', '4', '8', '4', '9',
+    '5', '0', '5', '1', '5', '2', '5', '3', '5', '4', '5', '5', '5', '6', '5', '7', '5', '8', '5', '9',
+    '6', '0', '6', '1', '6', '2', '6', '3', '6', '4', '6', '5', '6', '6', '6', '7', '6', '8', '6', '9',
+    '7', '0', '7', '1', '7', '2', '7', '3', '7', '4', '7', '5', '7', '6', '7', '7', '7', '8', '7', '9',
+    '8', '0', '8', '1', '8', '2', '8', '3', '8', '4', '8', '5', '8', '6', '8', '7', '8', '8', '8', '9',
+    '9', '0', '9', '1', '9', '2', '9', '3', '9', '4', '9', '5', '9', '6', '9', '7', '9', '8', '9', '9',
+};
+
+// The eight digits of n < 10^8, leading zeros included, at out[0 .. 8).
+void writeEightDigits(u32 n, char* out)
+{
+    assert(n < 100000000u);
+    const u32 high = n / 10000;
+    const u32 low = n % 10000;
+    std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+    std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+    std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+    std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+inline char* formatFast(u64 bits, int decimals, char* out)
+{
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const int s = 1075 - biased;
+    if (decimals < 1 || decimals > 8 || s < 53 || s > 89) {
+        return nullptr; // |value| >= 1, infinity, NaN, below 2^-37, zero, subnormal
+    }
+    const u64 m = (bits & ((u64{1} << 52) - 1)) | (u64{1} << 52);
+    const u64 x = multiply64(m << 11, kPow10Times2To27[decimals]).hi;
+    const int r = s - 26;
+    if (((x >> (r - 27)) & ((u64{1} << 27) - 1)) == (u64{1} << 26) - 1) {
+        return nullptr; // f in [1/2 - 2^-27, 1/2): stage 1 may carry it onto a half
+    }
+    const u64 shown = (x >> r) + ((x >> (r - 1)) & 1);
+    if ((bits >> 63) != 0) {
+        *out++ = '-';
+    }
+    if (shown == kPow10[decimals]) {
+        // Rounded up to one.
+        out[0] = '1';
+        out[1] = '.';
+        std::memset(out + 2, '0', 8);
+        return out + 2 + decimals;
+    }
+    out[0] = '0';
+    out[1] = '.';
+    writeEightDigits(static_cast<u32>(shown * kPow10[8 - decimals]), out + 2);
+    return out + 2 + decimals;
+}
+
+} // namespace
+
+char* formatFixedFast(double value, int decimals, char* out)
+{
+    return formatFast(std::bit_cast<u64>(value), decimals, out);
+}
+
+char* formatFixed(double value, int decimals, char* out)
+{
+    char* end = formatFast(std::bit_cast<u64>(value), decimals, out);
+    return end != nullptr ? end : formatFixedExact(value, decimals, out);
 }
 
 } // namespace orbel

@@ -17,9 +17,19 @@
 // decimals is 0). Never an exponent, a plus sign or digit grouping.
 // Infinities print as "inf" and "-inf", NaN of either sign as "nan".
 //
-// The arithmetic is exact integer arithmetic: 128-bit products for values
-// from 1e-10 up to 1e18, and a fixed-size big number for the rest. No heap,
-// no locale, no floating-point operation on the value.
+// The arithmetic is exact integer arithmetic, no heap, no locale, no
+// floating-point operation on the value. Two paths give the text:
+// - formatFixedExact, the reference and the fallback, for every double:
+//   128-bit products for values from 1e-10 up to 1e18, and a fixed-size big
+//   number for the rest.
+// - formatFixedFast, for |value| below 1 with 1 to 8 decimals (the trace's
+//   figures): one 64 x 64-bit product, v * 10^decimals exactly to 27 bits
+//   after the point, and the digits written at fixed places. It declines the
+//   values it cannot prove right this way (about one in 10^8: those within
+//   2^-27 of a unit of the last place below a half, where stage 1 may carry
+//   onto the half) and every other value outside its range.
+// formatFixed takes the fast path where it applies and the exact one
+// elsewhere; all three give the same text wherever they give one.
 #pragma once
 
 #include <cstddef>
@@ -35,7 +45,16 @@ inline constexpr std::size_t kFixedTextCapacity = 1 + 309 + 1 + kMaxFixedDecimal
 
 // Writes `value` with `decimals` digits after the point (0 to
 // kMaxFixedDecimals; negative counts as 0) into out[0 .. kFixedTextCapacity)
-// and returns one past the last character written. No terminating zero.
+// and returns one past the last character of the text. No terminating zero.
+// Bytes after the text, within out[0 .. kFixedTextCapacity), may have been
+// written too.
 char* formatFixed(double value, int decimals, char* out);
+
+// The same text by the exact path alone, for every value.
+char* formatFixedExact(double value, int decimals, char* out);
+
+// The same text by the fast path alone, or nullptr (with nothing promised of
+// out) where the fast path does not apply or cannot prove its result.
+char* formatFixedFast(double value, int decimals, char* out);
 
 } // namespace orbel

@@ -1,8 +1,10 @@
 #include "console/trace_row.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace orbel {
 
@@ -60,28 +62,67 @@ void updateStep(TraceRowWriter& w, std::int32_t step)
     w.step = step;
 }
 
-// Whether the cached text is of `value`, after making it so.
-bool updateFixed(CachedFixed& c, double value)
+// Writes the step number's text at out ("%2d": a blank before a single
+// digit) and returns its end.
+inline char* putStep(const TraceRowWriter& w, char* out)
+{
+    if (w.prefixLength == 0) {
+        *out++ = ' ';
+    }
+    // A copy of a fixed size, one vector move; the room reserved for a row
+    // holds what it writes past the prefix.
+    std::memcpy(out, w.stepPrefix, sizeof w.stepPrefix);
+    out += w.prefixLength;
+    *out++ = static_cast<char>('0' + w.lastDigit);
+    return out;
+}
+
+// Copies a kept text: texts up to 16 bytes (all of |value| < 10^7) as one
+// vector move.
+inline char* putKept(const LastFixed& c, char* out)
+{
+    if (c.length <= 16) {
+        std::memcpy(out, c.text, 16);
+    } else {
+        std::memcpy(out, c.text, c.length);
+    }
+    return out + c.length;
+}
+
+// Writes the text of `value` at out and returns its end: copied where the
+// last value had the same bits (kept from then on), formatted straight into
+// place otherwise.
+inline char* putFixed(LastFixed& c, double value, char* out)
 {
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    if (c.valid && c.bits == bits) {
-        return false;
+    if (c.seen && c.bits == bits) {
+        if (!c.kept) {
+            c.length = static_cast<std::size_t>(formatFixed(value, 8, c.text) - c.text);
+            c.kept = true;
+        }
+        return putKept(c, out);
     }
     c.bits = bits;
-    c.valid = true;
-    c.length = static_cast<std::size_t>(formatFixed(value, 8, c.text) - c.text);
-    return true;
+    c.seen = true;
+    c.kept = false;
+    return formatFixed(value, 8, out);
 }
 
-char* put(char* out, const char* text, std::size_t size)
+// "   S    ": the blanks and the symbol between the step and low.
+inline char* putSymbol(int symbol, char* out)
 {
-    std::memcpy(out, text, size);
-    return out + size;
+    std::memcpy(out, symbol != 0 ? "   1    " : "   0    ", 8);
+    return out + 8;
 }
 
-// Rows whose numbers are below 1000 in magnitude, as almost all are, have a
-// tail of at most this many bytes.
-constexpr std::size_t kShortTail = 64;
+void startFixed(LastFixed& c)
+{
+    c.bits = 0;
+    c.seen = false;
+    c.kept = false;
+    c.length = 0;
+    std::memset(c.text, 0, sizeof c.text);
+}
 
 } // namespace
 
@@ -91,43 +132,66 @@ void startTraceRows(TraceRowWriter& writer)
     writer.prefixLength = 0;
     writer.lastDigit = 0;
     std::memset(writer.stepPrefix, '0', sizeof writer.stepPrefix);
-    writer.tailValid = false;
-    writer.low.valid = false;
-    writer.width.valid = false;
+    startFixed(writer.low);
+    startFixed(writer.width);
 }
 
 char* writeTraceRow(TraceRowWriter& w, const DecodeStep& step, char* out)
 {
     updateStep(w, step.step);
-    const bool lowChanged = updateFixed(w.low, step.low);
-    const bool widthChanged = updateFixed(w.width, step.width);
-    if (!w.tailValid || lowChanged || widthChanged || step.symbol != w.symbol) {
-        char* t = w.tail;
-        t = put(t, "   ", 3);
-        *t++ = step.symbol != 0 ? '1' : '0';
-        t = put(t, "    ", 4);
-        t = put(t, w.low.text, w.low.length);
-        t = put(t, "    ", 4);
-        t = put(t, w.width.text, w.width.length);
-        *t++ = '\n';
-        w.tailLength = static_cast<std::size_t>(t - w.tail);
-        w.symbol = step.symbol;
-        w.tailValid = true;
+    out = putStep(w, out);
+    out = putSymbol(step.symbol, out);
+    out = putFixed(w.low, step.low, out);
+    std::memcpy(out, "    ", 4);
+    out += 4;
+    out = putFixed(w.width, step.width, out);
+    *out++ = '\n';
+    return out;
+}
+
+void writeRepeatedTraceRows(TraceRowWriter& w, const DecodeStep& first, std::int32_t count, Output& out)
+{
+    assert(count >= 0);
+    assert(count == 0 || first.step <= std::numeric_limits<std::int32_t>::max() - (count - 1));
+    if (count == 0) {
+        return;
     }
-    if (w.prefixLength == 0) {
-        *out++ = ' '; // "%2d"
+    // Everything after the step number is the same in every row: made once,
+    // with the values' texts kept in the writer as for repeated values.
+    constexpr std::size_t kTailCapacity = 8 + kFixedTextCapacity + 4 + kFixedTextCapacity + 1;
+    constexpr std::size_t kShortTail = 48;
+    char tail[kTailCapacity];
+    char* t = putSymbol(first.symbol, tail);
+    putFixed(w.low, first.low, t); // makes the text kept where low has not just been written
+    t = putFixed(w.low, first.low, t);
+    std::memcpy(t, "    ", 4);
+    t += 4;
+    putFixed(w.width, first.width, t);
+    t = putFixed(w.width, first.width, t);
+    *t++ = '\n';
+    const std::size_t tailLength = static_cast<std::size_t>(t - tail);
+    const std::size_t tailCopy = tailLength <= kShortTail ? kShortTail : tailLength;
+    static_assert(kTraceRowCapacity >= 12 + kTailCapacity && kTraceRowCapacity >= 1 + 16 + kShortTail);
+
+    // Rows in batches that fit the buffer; on a terminal, a batch of one.
+    const std::size_t rowRoom = 12 + tailCopy;
+    std::int32_t step = first.step;
+    std::int32_t left = count;
+    while (left > 0) {
+        char* p = reserveOutput(out, kTraceRowCapacity);
+        const std::size_t fit = out.interactive ? 1 : outputRoom(out) / rowRoom;
+        const std::int32_t batch = fit < static_cast<std::size_t>(left) ? static_cast<std::int32_t>(fit) : left;
+        for (std::int32_t i = 0; i < batch; ++i) {
+            updateStep(w, step);
+            ++step;
+            p = putStep(w, p);
+            std::memcpy(p, tail, tailCopy);
+            p += tailLength;
+        }
+        commitOutput(out, p);
+        endPrint(out);
+        left -= batch;
     }
-    // Copies of a fixed size, a few vector moves; the room reserved for a
-    // row holds what they write past the text.
-    static_assert(kTraceRowCapacity >= 1 + sizeof w.stepPrefix + kShortTail);
-    std::memcpy(out, w.stepPrefix, sizeof w.stepPrefix);
-    out += w.prefixLength;
-    *out++ = static_cast<char>('0' + w.lastDigit);
-    if (w.tailLength <= kShortTail) {
-        std::memcpy(out, w.tail, kShortTail);
-        return out + w.tailLength;
-    }
-    return put(out, w.tail, w.tailLength);
 }
 
 } // namespace orbel
