@@ -5,6 +5,7 @@
 #include "console/number_reader.h"
 #include "console/output.h"
 #include "console/platform.h"
+#include "console/symbol_runs.h"
 #include "console/trace_row.h"
 #include "decoder/decode_runs.h"
 #include "decoder/decoder.h"
@@ -64,7 +65,47 @@ void printReal(Output& out, const char* label, double value)
     endPrint(out);
 }
 
-// The bits line: the symbols of the same run, decoded again, so that every
+// The eight digits of each byte of symbols, the first symbol in bit 0.
+struct ByteDigits {
+    char text[256][8];
+};
+
+constexpr ByteDigits makeByteDigits()
+{
+    ByteDigits t{};
+    for (int b = 0; b < 256; ++b) {
+        for (int i = 0; i < 8; ++i) {
+            t.text[b][i] = static_cast<char>('0' + ((b >> i) & 1));
+        }
+    }
+    return t;
+}
+
+constexpr ByteDigits kByteDigits = makeByteDigits();
+
+// Appends `count` copies of the digit `digit`.
+void printRepeated(Output& out, char digit, std::uint32_t count)
+{
+    while (count > 0) {
+        char* fill = reserveOutput(out, 1);
+        const std::size_t room = outputRoom(out);
+        const std::size_t n = room < count ? room : count;
+        std::memset(fill, digit, n);
+        commitOutput(out, fill + n);
+        count -= static_cast<std::uint32_t>(n);
+    }
+}
+
+// The bits line from the symbols recorded during the trace.
+void printBitsFromRuns(Output& out, const SymbolRuns& runs)
+{
+    for (int i = 0; i < runs.count; ++i) {
+        printRepeated(out, static_cast<char>('0' + runSymbol(runs, i)), runs.length[i]);
+    }
+}
+
+// The bits line where the record of symbols ran out of room: the symbols of
+// the same run, decoded again, so that every
 // one of them is shown whatever the count. The decoder hands them over 64 at
 // a time; once the interval has settled, every later symbol is the last one,
 // and the rest of the line is that digit repeated.
@@ -76,21 +117,15 @@ void printBits(Output& out, const SourceModel& model, double F, std::int32_t cou
         const int asked = left < kSymbolWordCapacity ? static_cast<int>(left) : kSymbolWordCapacity;
         const SymbolWord word = decodeSymbolWord(model, F, interval, asked);
         char* digits = reserveOutput(out, kSymbolWordCapacity);
-        for (int i = 0; i < word.count; ++i) {
-            digits[i] = static_cast<char>('0' + ((word.bits >> i) & 1u));
+        for (int i = 0; i < word.count; i += 8) {
+            std::memcpy(digits + i, kByteDigits.text[(word.bits >> i) & 0xffu], 8);
         }
         commitOutput(out, digits + word.count);
         left -= word.count;
         if (word.settled) {
-            const char last = static_cast<char>('0' + ((word.bits >> (word.count - 1)) & 1u));
-            while (left > 0) {
-                char* fill = reserveOutput(out, 1);
-                const std::size_t room = outputRoom(out);
-                const std::size_t n = room < static_cast<std::size_t>(left) ? room : static_cast<std::size_t>(left);
-                std::memset(fill, last, n);
-                commitOutput(out, fill + n);
-                left -= static_cast<std::int32_t>(n);
-            }
+            printRepeated(out, static_cast<char>('0' + ((word.bits >> (word.count - 1)) & 1u)),
+                          static_cast<std::uint32_t>(left));
+            left = 0;
         }
     }
 }
@@ -119,15 +154,23 @@ std::int32_t runDialogueOn(std::FILE* input, std::FILE* output, bool interactive
 
     // One trace row per step, each shown before the next step is taken; the
     // steps after the interval has settled are written as one stretch.
+    // The symbols are recorded as they go by, as runs of equal symbols, for
+    // the bits line.
     TraceRowWriter rows;
     startTraceRows(rows);
+    SymbolRuns runs;
+    startSymbolRuns(runs);
     const ResultWord result = decodeInRuns(
         model, F, d.resultLength,
-        [&out, &rows](const DecodeStep& step) {
+        [&out, &rows, &runs](const DecodeStep& step) {
             commitOutput(out, writeTraceRow(rows, step, reserveOutput(out, kTraceRowCapacity)));
             endPrint(out);
+            addSymbols(runs, step.symbol, 1);
         },
-        [&out, &rows](const DecodeStep& first, std::int32_t count) { writeRepeatedTraceRows(rows, first, count, out); });
+        [&out, &rows, &runs](const DecodeStep& first, std::int32_t count) {
+            writeRepeatedTraceRows(rows, first, count, out);
+            addSymbols(runs, first.symbol, static_cast<std::uint32_t>(count));
+        });
     if (result.count != d.resultLength) {
         print(out, "Decoding error!\n");
     }
@@ -136,7 +179,11 @@ std::int32_t runDialogueOn(std::FILE* input, std::FILE* output, bool interactive
     commitOutput(out, count + formatInteger(result.count, count));
     print(out, "; Bits:\n");
 
-    printBits(out, model, F, result.count);
+    if (!runs.overflowed) {
+        printBitsFromRuns(out, runs);
+    } else {
+        printBits(out, model, F, result.count);
+    }
     flushOutput(out);
 
     keyWait();

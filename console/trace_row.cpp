@@ -27,13 +27,13 @@ std::size_t formatInteger(std::int32_t value, char* out)
     return length;
 }
 
-namespace {
+namespace trace_detail {
 
-// The number of `step` in the writer: counted up from the one before where
-// it follows it, otherwise formatted anew.
-void updateStep(TraceRowWriter& w, std::int32_t step)
+void updateStepSlowly(TraceRowWriter& w, std::int32_t step)
 {
-    if (w.step > 0 && step > w.step && step - w.step == 1) {
+    // Counted up where the step follows the one held (both positive, their
+    // difference taken in unsigned arithmetic, which cannot overflow).
+    if (w.step > 0 && step > 0 && static_cast<std::uint32_t>(step) - static_cast<std::uint32_t>(w.step) == 1u) {
         if (w.lastDigit < 9) {
             ++w.lastDigit;
         } else {
@@ -62,64 +62,24 @@ void updateStep(TraceRowWriter& w, std::int32_t step)
     w.step = step;
 }
 
-// Writes the step number's text at out ("%2d": a blank before a single
-// digit) and returns its end.
-inline char* putStep(const TraceRowWriter& w, char* out)
+void keepFixed(LastFixed& c, double value)
 {
-    if (w.prefixLength == 0) {
-        *out++ = ' ';
-    }
-    // A copy of a fixed size, one vector move; the room reserved for a row
-    // holds what it writes past the prefix.
-    std::memcpy(out, w.stepPrefix, sizeof w.stepPrefix);
-    out += w.prefixLength;
-    *out++ = static_cast<char>('0' + w.lastDigit);
-    return out;
+    c.length = static_cast<std::size_t>(formatFixed(value, 8, c.text) - c.text);
+    c.kept = true;
 }
 
-// Copies a kept text: texts up to 16 bytes (all of |value| < 10^7) as one
-// vector move.
-inline char* putKept(const LastFixed& c, char* out)
-{
-    if (c.length <= 16) {
-        std::memcpy(out, c.text, 16);
-    } else {
-        std::memcpy(out, c.text, c.length);
-    }
-    return out + c.length;
-}
+} // namespace trace_detail
 
-// Writes the text of `value` at out and returns its end: copied where the
-// last value had the same bits (kept from then on), formatted straight into
-// place otherwise.
-inline char* putFixed(LastFixed& c, double value, char* out)
-{
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    if (c.seen && c.bits == bits) {
-        if (!c.kept) {
-            c.length = static_cast<std::size_t>(formatFixed(value, 8, c.text) - c.text);
-            c.kept = true;
-        }
-        return putKept(c, out);
-    }
-    c.bits = bits;
-    c.seen = true;
-    c.kept = false;
-    return formatFixed(value, 8, out);
-}
-
-// "   S    ": the blanks and the symbol between the step and low.
-inline char* putSymbol(int symbol, char* out)
-{
-    std::memcpy(out, symbol != 0 ? "   1    " : "   0    ", 8);
-    return out + 8;
-}
+namespace {
 
 void startFixed(LastFixed& c)
 {
     c.bits = 0;
-    c.seen = false;
     c.kept = false;
+    c.pairBaseValid = false;
+    c.pairBaseNegative = false;
+    c.pairBase = 0;
+    c.digits = 0;
     c.length = 0;
     std::memset(c.text, 0, sizeof c.text);
 }
@@ -136,21 +96,63 @@ void startTraceRows(TraceRowWriter& writer)
     startFixed(writer.width);
 }
 
-char* writeTraceRow(TraceRowWriter& w, const DecodeStep& step, char* out)
+namespace {
+
+// The rows of a settled stretch, `tailCopy` bytes copied for the text after
+// the step number (a constant where the tail is short, so that the copy is a
+// few vector moves). The step text is counted up in local copies, which no
+// store into the rows can change, and handed back to the writer where a
+// carry needs it and at the end.
+template <std::size_t kFixedCopy>
+void writeStretch(TraceRowWriter& w, std::int32_t step, std::int32_t count, const char* tail, std::size_t tailLength,
+                  Output& out)
 {
-    updateStep(w, step.step);
-    out = putStep(w, out);
-    out = putSymbol(step.symbol, out);
-    out = putFixed(w.low, step.low, out);
-    std::memcpy(out, "    ", 4);
-    out += 4;
-    out = putFixed(w.width, step.width, out);
-    *out++ = '\n';
-    return out;
+    const std::size_t tailCopy = kFixedCopy != 0 ? kFixedCopy : tailLength;
+    // Room one row may touch: the step (at most 11 characters; its 16-byte
+    // copy starts at most one place in) and the tail's copy.
+    const std::size_t rowRoom = 12 + (tailCopy > 16 ? tailCopy : 16);
+    std::int32_t left = count;
+    while (left > 0) {
+        char* p = reserveOutput(out, kTraceRowCapacity);
+        const std::size_t fit = out.interactive ? 1 : outputRoom(out) / rowRoom;
+        const std::int32_t batch = fit < static_cast<std::size_t>(left) ? static_cast<std::int32_t>(fit) : left;
+        char prefix[sizeof w.stepPrefix];
+        std::memcpy(prefix, w.stepPrefix, sizeof prefix);
+        std::size_t prefixLength = w.prefixLength;
+        int lastDigit = w.lastDigit;
+        for (std::int32_t i = 0; i < batch; ++i, ++step) {
+            if (w.step > 0 && lastDigit < 9 && step > 0 &&
+                static_cast<std::uint32_t>(step) - static_cast<std::uint32_t>(w.step) == 1u) {
+                ++lastDigit;
+                w.step = step;
+            } else {
+                w.lastDigit = lastDigit;
+                trace_detail::updateStepSlowly(w, step);
+                std::memcpy(prefix, w.stepPrefix, sizeof prefix);
+                prefixLength = w.prefixLength;
+                lastDigit = w.lastDigit;
+            }
+            if (prefixLength == 0) {
+                *p++ = ' ';
+            }
+            std::memcpy(p, prefix, sizeof prefix);
+            p += prefixLength;
+            *p++ = static_cast<char>('0' + lastDigit);
+            std::memcpy(p, tail, tailCopy);
+            p += tailLength;
+        }
+        w.lastDigit = lastDigit;
+        commitOutput(out, p);
+        endPrint(out);
+        left -= batch;
+    }
 }
+
+} // namespace
 
 void writeRepeatedTraceRows(TraceRowWriter& w, const DecodeStep& first, std::int32_t count, Output& out)
 {
+    using namespace trace_detail;
     assert(count >= 0);
     assert(count == 0 || first.step <= std::numeric_limits<std::int32_t>::max() - (count - 1));
     if (count == 0) {
@@ -170,27 +172,11 @@ void writeRepeatedTraceRows(TraceRowWriter& w, const DecodeStep& first, std::int
     t = putFixed(w.width, first.width, t);
     *t++ = '\n';
     const std::size_t tailLength = static_cast<std::size_t>(t - tail);
-    const std::size_t tailCopy = tailLength <= kShortTail ? kShortTail : tailLength;
-    static_assert(kTraceRowCapacity >= 12 + kTailCapacity && kTraceRowCapacity >= 1 + 16 + kShortTail);
-
-    // Rows in batches that fit the buffer; on a terminal, a batch of one.
-    const std::size_t rowRoom = 12 + tailCopy;
-    std::int32_t step = first.step;
-    std::int32_t left = count;
-    while (left > 0) {
-        char* p = reserveOutput(out, kTraceRowCapacity);
-        const std::size_t fit = out.interactive ? 1 : outputRoom(out) / rowRoom;
-        const std::int32_t batch = fit < static_cast<std::size_t>(left) ? static_cast<std::int32_t>(fit) : left;
-        for (std::int32_t i = 0; i < batch; ++i) {
-            updateStep(w, step);
-            ++step;
-            p = putStep(w, p);
-            std::memcpy(p, tail, tailCopy);
-            p += tailLength;
-        }
-        commitOutput(out, p);
-        endPrint(out);
-        left -= batch;
+    static_assert(kTraceRowCapacity >= 12 + kTailCapacity && kTraceRowCapacity >= 12 + kShortTail);
+    if (tailLength <= kShortTail) {
+        writeStretch<kShortTail>(w, first.step, count, tail, tailLength, out);
+    } else {
+        writeStretch<0>(w, first.step, count, tail, tailLength, out);
     }
 }
 
