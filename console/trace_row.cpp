@@ -104,9 +104,12 @@ namespace {
 // store into the rows can change, and handed back to the writer where a
 // carry needs it and at the end.
 template <std::size_t kFixedCopy>
-void writeStretch(TraceRowWriter& w, std::int32_t step, std::int32_t count, const char* tail, std::size_t tailLength,
-                  Output& out)
+void writeStretch(TraceRowWriter& w, std::int32_t firstStep, std::int32_t count, const char* tail,
+                  std::size_t tailLength, Output& out)
 {
+    // Counted past the last row without overflow: the last step may be the
+    // largest 32-bit number.
+    std::int64_t next = firstStep;
     const std::size_t tailCopy = kFixedCopy != 0 ? kFixedCopy : tailLength;
     // Room one row may touch: the step (at most 11 characters; its 16-byte
     // copy starts at most one place in) and the tail's copy.
@@ -120,7 +123,8 @@ void writeStretch(TraceRowWriter& w, std::int32_t step, std::int32_t count, cons
         std::memcpy(prefix, w.stepPrefix, sizeof prefix);
         std::size_t prefixLength = w.prefixLength;
         int lastDigit = w.lastDigit;
-        for (std::int32_t i = 0; i < batch; ++i, ++step) {
+        for (std::int32_t i = 0; i < batch; ++i, ++next) {
+            const auto step = static_cast<std::int32_t>(next);
             if (w.step > 0 && lastDigit < 9 && step > 0 &&
                 static_cast<std::uint32_t>(step) - static_cast<std::uint32_t>(w.step) == 1u) {
                 ++lastDigit;

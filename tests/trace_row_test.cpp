@@ -146,7 +146,7 @@ TEST_F(OutputCapture, RepeatedRowsAreTheRowsOfEachStep)
                 expected += expectedRow({st.first.step + i, st.first.symbol, st.first.low, st.first.width});
             }
             // The writer goes on from where the stretch ended.
-            if (st.count > 0 && st.first.step + st.count - 1 < kMax) {
+            if (st.count > 0 && std::int64_t{st.first.step} + st.count - 1 < kMax) {
                 const orbel::DecodeStep next{st.first.step + st.count, st.first.symbol, st.first.low, st.first.width};
                 orbel::commitOutput(out, orbel::writeTraceRow(w, next, orbel::reserveOutput(out, orbel::kTraceRowCapacity)));
                 expected += expectedRow(next);
