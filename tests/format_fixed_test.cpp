@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -376,6 +377,38 @@ TEST(FormatFixedPaths, ExactPathMatchesReferenceNearPlaces)
                     << std::hexfloat << values[i] << " with " << decimals << " decimals";
             }
         }
+    }
+}
+
+// The eight digits of the fast path against printf's, at the ends of the
+// range, across every power of ten and on a sample.
+TEST(FormatFixedPaths, EightDigitsAsPrintfWritesThem)
+{
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t n = 0; n < 300000; ++n) {
+        values.push_back(n);
+        values.push_back(99999999u - n);
+    }
+    for (std::uint32_t p = 1; p <= 10000000u; p *= 10) {
+        for (std::uint32_t k = 1; k < 10; ++k) {
+            for (const std::uint32_t d : {0u, 1u, 2u}) {
+                if (k * p >= d) {
+                    values.push_back(k * p - d);
+                }
+                values.push_back(k * p + d);
+            }
+        }
+    }
+    std::mt19937_64 random(16);
+    for (int i = 0; i < 300000; ++i) {
+        values.push_back(static_cast<std::uint32_t>(random() % 100000000u));
+    }
+    for (const std::uint32_t n : values) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%08u", static_cast<unsigned>(n));
+        char text[8];
+        orbel::fixed_detail::putEightDigits(orbel::fixed_detail::eightDigits(n), text);
+        ASSERT_EQ(std::string(text, 8), expected);
     }
 }
 

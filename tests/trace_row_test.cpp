@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,42 @@ TEST(TraceRow, KeptTextsFollowTheirValues)
     orbel::startTraceRows(w);
     for (const orbel::DecodeStep& s : steps) {
         EXPECT_EQ(write(w, s), expectedRow(s)) << "step " << s.step;
+    }
+}
+
+// Values that move a few units of the last place from row to row, as in a
+// trace whose interval changes slowly: the first six digits are reused while
+// only the last two change. Walks up and down across hundreds of units,
+// through zero (the sign changes), up to one (rounded up to 1.00000000) and
+// past it, with values left to the exact path and repeated values between.
+TEST(TraceRow, ValuesThatChangeInTheirLastDigits)
+{
+    std::mt19937_64 random(17);
+    orbel::TraceRowWriter w;
+    orbel::startTraceRows(w);
+    double low = 0.5;
+    double width = 0.0000123;
+    std::int32_t step = 1;
+    for (int i = 0; i < 60000; ++i, ++step) {
+        const double move = static_cast<double>(static_cast<int>(random() % 301) - 150) * 1e-8;
+        switch (random() % 16) {
+        case 0:
+            low = static_cast<double>(random() % 2000000000) / 1e9 - 1.0; // a jump, either sign
+            break;
+        case 1:
+            low = 0.99999999 + static_cast<double>(random() % 100) * 1e-10; // next to one
+            break;
+        case 2:
+            low = 0.101367875; // the exact path
+            break;
+        case 3:
+            break; // the same value again
+        default:
+            low += move;
+        }
+        width = random() % 8 == 0 ? -width : width + move / 7;
+        const orbel::DecodeStep s{step, static_cast<int>(random() % 2), low, width};
+        ASSERT_EQ(write(w, s), expectedRow(s)) << "step " << step << std::hexfloat << ", low " << low << ", width " << width;
     }
 }
 
