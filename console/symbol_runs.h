@@ -37,11 +37,12 @@ inline void addSymbols(SymbolRuns& runs, int symbol, std::uint32_t repeat)
         runs.length[runs.count - 1] += repeat; // at most 2^31 - 1 symbols in all
         return;
     }
-    if (runs.count == 0) {
-        runs.first = symbol;
-    } else if (runs.count == SymbolRuns::kCapacity) {
+    if (runs.count >= SymbolRuns::kCapacity) {
         runs.overflowed = true;
         return;
+    }
+    if (runs.count == 0) {
+        runs.first = symbol;
     }
     runs.length[runs.count++] = repeat;
 }
