@@ -1,7 +1,10 @@
 // formatFixed against the standard library's fixed-point printing of the
 // same values with the same precision: std::to_chars and snprintf("%.Nf").
-// Two value sets: doubles uniform in [0, 1) (the trace's values), and
-// doubles spread over every exponent (random bit patterns, finite ones).
+// Three value sets: doubles uniform in [0, 1); the lows and widths of the
+// heavy trace (x 1073741823, x length 30, p(0) 1e-7: both change at every
+// step); and doubles spread over every exponent (random bit patterns, finite
+// ones). The benchmarks are meant to run interleaved and repeated
+// (bench/run-benchmarks does so).
 #include "console/format_fixed.h"
 
 #include <benchmark/benchmark.h>
@@ -48,9 +51,42 @@ const std::vector<double>& everyExponent()
     return values;
 }
 
+// Lows and widths of the heavy trace, taken from a stretch deep in the run
+// (the interval's update written out here, as the decoder does it).
+const std::vector<double>& heavyTraceValues()
+{
+    static const std::vector<double> values = [] {
+        const double p0 = 1e-7;
+        const double q[2] = {0.0, p0};
+        const double p[2] = {p0, 1.0 - p0};
+        const double F = 1073741823.0 / 1073741824.0;
+        double low = 0.0;
+        double width = 1.0;
+        std::vector<double> v;
+        for (int step = 1; v.size() < kValues; ++step) {
+            const int symbol = low + width * q[1] >= F ? 0 : 1;
+            low = low + width * q[symbol];
+            width = width * p[symbol];
+            if (step > 5000000 - static_cast<int>(kValues) / 2) {
+                v.push_back(low);
+                v.push_back(width);
+            }
+        }
+        return v;
+    }();
+    return values;
+}
+
 const std::vector<double>& valuesOf(const benchmark::State& state)
 {
-    return state.range(1) == 0 ? unitValues() : everyExponent();
+    switch (state.range(1)) {
+    case 0:
+        return unitValues();
+    case 1:
+        return everyExponent();
+    default:
+        return heavyTraceValues();
+    }
 }
 
 void BM_formatFixed(benchmark::State& state)
@@ -92,8 +128,9 @@ void BM_snprintf(benchmark::State& state)
     }
 }
 
-// Arguments: decimals, value set (0: uniform in [0, 1), 1: every exponent).
-#define ORBEL_FIXED_ARGS ArgNames({"decimals", "every_exponent"})->ArgsProduct({{8, 6}, {0, 1}})
+// Arguments: decimals, value set (0: uniform in [0, 1), 1: every exponent,
+// 2: the heavy trace's values).
+#define ORBEL_FIXED_ARGS ArgNames({"decimals", "set"})->ArgsProduct({{8, 6}, {0, 1, 2}})
 BENCHMARK(BM_formatFixed)->ORBEL_FIXED_ARGS;
 BENCHMARK(BM_toChars)->ORBEL_FIXED_ARGS;
 BENCHMARK(BM_snprintf)->ORBEL_FIXED_ARGS;

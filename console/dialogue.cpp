@@ -1,12 +1,15 @@
 #include "console/dialogue.h"
 
+#include "console/bits_line.h"
 #include "console/format_fixed.h"
 #include "console/input.h"
 #include "console/key_wait.h"
 #include "console/number_reader.h"
 #include "console/output.h"
 #include "console/platform.h"
+#include "console/symbol_runs.h"
 #include "console/trace_row.h"
+#include "decoder/decode_runs.h"
 #include "decoder/decoder.h"
 
 #include <cstdio> // stdin, stdout for isConsole
@@ -99,12 +102,25 @@ std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
     const double F = codeFraction(d.x, d.xLength);
     printReal(out, "F = ", F);
 
+    // One trace row per step, each shown before the next step is taken; the
+    // steps after the interval has settled are written as one stretch.
+    // The symbols are recorded as they go by, as runs of equal symbols, for
+    // the bits line.
     TraceRowWriter rows;
     startTraceRows(rows);
-    const ResultWord result = decodeSymbols(model, F, d.resultLength, [&out, &rows](const DecodeStep& step) {
-        commitOutput(out, writeTraceRow(rows, step, reserveOutput(out, kTraceRowCapacity)));
-        endPrint(out);
-    });
+    SymbolRuns runs;
+    startSymbolRuns(runs);
+    const ResultWord result = decodeInRuns(
+        model, F, d.resultLength,
+        [&out, &rows, &runs](const DecodeStep& step) {
+            commitOutput(out, writeTraceRow(rows, step, reserveOutput(out, kTraceRowCapacity)));
+            endPrint(out);
+            addSymbols(runs, step.symbol, 1);
+        },
+        [&out, &rows, &runs](const DecodeStep& first, std::int32_t count) {
+            writeRepeatedTraceRows(rows, first, count, out);
+            addSymbols(runs, first.symbol, static_cast<std::uint32_t>(count));
+        });
     if (result.count != d.resultLength) {
         print(out, "Decoding error!\n");
     }
@@ -113,13 +129,7 @@ std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
     commitOutput(out, count + formatInteger(result.count, count));
     print(out, "; Bits:\n");
 
-    // The bits line: the symbols of the same run, taken again from the
-    // decoder, so that every one of them is shown whatever the count.
-    decodeSymbols(model, F, result.count, [&out](const DecodeStep& step) {
-        char* digit = reserveOutput(out, 1);
-        *digit = step.symbol != 0 ? '1' : '0';
-        commitOutput(out, digit + 1);
-    });
+    printBitsLine(out, runs, model, F, result.count);
     flushOutput(out);
 
     keyWait();

@@ -1,6 +1,8 @@
 #include "console/format_fixed.h"
+#include "console/wide_multiply.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -57,21 +59,7 @@ int floorLog10Pow2(int b)
     return static_cast<int>((static_cast<std::int64_t>(b) * 1292913987) >> 32);
 }
 
-// --- Fast path: 128-bit products -------------------------------------------
-
-struct Wide {
-    u64 hi;
-    u64 lo;
-};
-
-Wide multiply64(u64 a, u64 b)
-{
-    const u64 a0 = a & 0xffffffffu, a1 = a >> 32;
-    const u64 b0 = b & 0xffffffffu, b1 = b >> 32;
-    const u64 p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
-    const u64 mid = (p00 >> 32) + (p01 & 0xffffffffu) + (p10 & 0xffffffffu);
-    return Wide{p11 + (p01 >> 32) + (p10 >> 32) + (mid >> 32), (mid << 32) | (p00 & 0xffffffffu)};
-}
+// --- Values from 1e-10 to 1e18: 128-bit products ---------------------------
 
 constexpr u64 kPow5[28] = {
     1ull,
@@ -108,7 +96,7 @@ constexpr u64 kPow5[28] = {
 // m * 5^j is below 2^116, so the product and the shift are exact.
 u64 scaledFloor(u64 m, int e2, int j)
 {
-    const Wide p = multiply64(m, kPow5[j]);
+    const Product128 p = multiply64(m, kPow5[j]);
     const int t = e2 + j; // m * 10^j * 2^e2 = m * 5^j * 2^t
     if (t >= 0) {
         return p.lo << t;
@@ -120,7 +108,7 @@ u64 scaledFloor(u64 m, int e2, int j)
     return (p.hi << (64 - shift)) | (p.lo >> shift);
 }
 
-// --- Slow path: a big number in base 10^9 ----------------------------------
+// --- The rest: a big number in base 10^9 -----------------------------------
 
 constexpr u32 kBase = 1000000000u;
 
@@ -341,7 +329,7 @@ char* writeText(char* out, const char* text)
 
 } // namespace
 
-char* formatFixed(double value, int decimals, char* out)
+char* formatFixedExact(double value, int decimals, char* out)
 {
     if (decimals < 0) {
         decimals = 0;

@@ -17,12 +17,27 @@
 // decimals is 0). Never an exponent, a plus sign or digit grouping.
 // Infinities print as "inf" and "-inf", NaN of either sign as "nan".
 //
-// The arithmetic is exact integer arithmetic: 128-bit products for values
-// from 1e-10 up to 1e18, and a fixed-size big number for the rest. No heap,
-// no locale, no floating-point operation on the value.
+// The arithmetic is exact integer arithmetic, no heap, no locale, no
+// floating-point operation on the value. Two paths give the text:
+// - formatFixedExact, the reference and the fallback, for every double:
+//   128-bit products for values from 1e-10 up to 1e18, and a fixed-size big
+//   number for the rest.
+// - formatFixedFast, for |value| below 1 with 1 to 8 decimals (the trace's
+//   figures): one 64 x 64-bit product, v * 10^decimals exactly to 27 bits
+//   after the point, and the digits written at fixed places. It declines the
+//   values it cannot prove right this way (about one in 10^8: those within
+//   2^-27 of a unit of the last place below a half, where stage 1 may carry
+//   onto the half) and every other value outside its range.
+// formatFixed takes the fast path where it applies and the exact one
+// elsewhere; all three give the same text wherever they give one.
 #pragma once
 
+#include "console/wide_multiply.h"
+
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace orbel {
 
@@ -33,9 +48,153 @@ inline constexpr int kMaxFixedDecimals = 64;
 // Room that any result needs: sign, 309 integer digits, point, decimals.
 inline constexpr std::size_t kFixedTextCapacity = 1 + 309 + 1 + kMaxFixedDecimals;
 
+// The same text by the exact path alone, for every value.
+char* formatFixedExact(double value, int decimals, char* out);
+
+// The same text by the fast path alone, or nullptr (with nothing promised of
+// out) where the fast path does not apply or cannot prove its result.
+inline char* formatFixedFast(double value, int decimals, char* out);
+
 // Writes `value` with `decimals` digits after the point (0 to
 // kMaxFixedDecimals; negative counts as 0) into out[0 .. kFixedTextCapacity)
-// and returns one past the last character written. No terminating zero.
-char* formatFixed(double value, int decimals, char* out);
+// and returns one past the last character of the text. No terminating zero.
+// Bytes after the text, within out[0 .. kFixedTextCapacity), may have been
+// written too.
+inline char* formatFixed(double value, int decimals, char* out)
+{
+    char* end = formatFixedFast(value, decimals, out);
+    return end != nullptr ? end : formatFixedExact(value, decimals, out);
+}
+
+// ---------------------------------------------------------------------------
+// The fast path, inline so that a caller with a fixed number of decimals
+// gets it made for that number.
+//
+// For |v| < 1 the two-stage rule gives what rounding the exact value once,
+// half up, to `decimals` places gives, except where stage 1 carries the
+// value onto a half: v lies below a half H = (k + 1/2) * 10^-decimals and its
+// 17-digit form is H or more. H has decimals + 1 places after the point, so
+// for |v| < 1 it is one of the 17-digit forms, and that happens exactly where
+// v is at most half a 17-digit unit below H. That unit is at most 10^-17,
+// which is 10^(decimals - 17) <= 10^-9 in units of the last shown place. So,
+// with f the fraction of v * 10^decimals that is cut off:
+//   f >= 1/2            rounds up, by both rules;
+//   f <  1/2 - 2^-27    rounds down, by both rules (2^-27 > 10^-9 / 2);
+//   anything between    is left to the exact path, which settles it.
+//
+// v = m * 2^-s with s = 1075 - biased exponent; s is 53 or more below 1, and
+// at most 89 here (smaller values print as zeros on the exact path, quickly).
+// X = floor(m * 2^11 * 10^decimals * 2^27 / 2^64) = floor(v * 10^decimals *
+// 2^(s - 26)) keeps every bit of v * 10^decimals from 2^(26 - s) up: the
+// integer part above bit r = s - 26 (27 to 63), the fraction's first 27 bits
+// below it, all that the decision above reads.
+namespace fixed_detail {
+
+inline constexpr std::uint64_t kPow10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The two digits of each number below 100 as a 16-bit value: the first digit
+// in the low byte (so that a word of them reads in order from its low byte).
+struct DigitPairs {
+    std::uint16_t pair[100];
+};
+
+constexpr DigitPairs makeDigitPairs()
+{
+    DigitPairs t{};
+    for (int i = 0; i < 100; ++i) {
+        t.pair[i] = static_cast<std::uint16_t>(('0' + i / 10) | (('0' + i % 10) << 8));
+    }
+    return t;
+}
+
+inline constexpr DigitPairs kDigitPairs = makeDigitPairs();
+
+// The eight digits of n < 10^8, leading zeros included, as a word: digit i
+// (from the first) in bits 8i to 8i + 7. They are made two at a time: t
+// starts as n / 10^6 in fixed point with 57 bits after the point (rounded up
+// by under 2^-20 of a unit); each pair is the integer part of t, and the
+// fraction times 100 gives the next. The error stays below a pair's
+// resolution for every n below 10^8 (checked for all of them when this was
+// written; the unit tests check the ends and a sample).
+inline std::uint64_t eightDigits(std::uint32_t n)
+{
+    constexpr int kPoint = 57;
+    constexpr std::uint64_t kFraction = (std::uint64_t{1} << kPoint) - 1;
+    std::uint64_t t = n * ((std::uint64_t{1} << kPoint) / 1000000 + 1);
+    std::uint64_t digits = kDigitPairs.pair[t >> kPoint];
+    t = (t & kFraction) * 100;
+    digits |= std::uint64_t{kDigitPairs.pair[t >> kPoint]} << 16;
+    t = (t & kFraction) * 100;
+    digits |= std::uint64_t{kDigitPairs.pair[t >> kPoint]} << 32;
+    t = (t & kFraction) * 100;
+    return digits | std::uint64_t{kDigitPairs.pair[t >> kPoint]} << 48;
+}
+
+// Stores the eight characters of a word from eightDigits at out[0 .. 8).
+inline void putEightDigits(std::uint64_t digits, char* out)
+{
+    for (int i = 0; i < 8; ++i) {
+        out[i] = static_cast<char>((digits >> (8 * i)) & 0xff); // merged into one store where the byte order allows
+    }
+}
+
+// What the fast path makes of a value before its text: the shown figure in
+// units of the last place (after both stages), and the sign.
+struct FastFixed {
+    std::uint64_t shown;
+    bool negative;
+};
+
+// The fast path's figure for the double with bits `bits`, or false where the
+// fast path does not apply or cannot prove it. 1 <= decimals <= 8 is checked
+// here.
+inline bool fastFixedFigure(std::uint64_t bits, int decimals, FastFixed& figure)
+{
+    using std::uint64_t;
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    // s = 1075 - biased runs from 53 to 89 for biased exponents 986 to 1022.
+    if (static_cast<unsigned>(decimals - 1) > 7u || static_cast<unsigned>(biased - 986) > 36u) {
+        return false; // decimals outside 1 to 8; |value| >= 1, not finite, below 2^-37, zero or subnormal
+    }
+    const uint64_t m11 = (bits << 11) | (uint64_t{1} << 63); // m * 2^11, with the leading one
+    const uint64_t x = multiply64(m11, kPow10[decimals] << 27).hi;
+    const int r = 1049 - biased;             // s - 26
+    const uint64_t fraction = x << (64 - r); // the cut-off fraction f, from its first bit on
+    if ((fraction >> 37) == (uint64_t{1} << 26) - 1) {
+        return false; // f in [1/2 - 2^-27, 1/2): stage 1 may carry it onto a half
+    }
+    figure.shown = (x >> r) + (fraction >> 63);
+    figure.negative = (bits >> 63) != 0;
+    return true;
+}
+
+// The text of a figure from fastFixedFigure: sign, "0." or "1." and the
+// decimals; returns its end. out[0 .. 11) may be written.
+inline char* putFastFixed(const FastFixed& figure, int decimals, char* out)
+{
+    if (figure.negative) {
+        *out++ = '-';
+    }
+    out[0] = '0';
+    out[1] = '.';
+    if (figure.shown == kPow10[decimals]) {
+        out[0] = '1'; // rounded up to one
+        std::memset(out + 2, '0', 8);
+    } else {
+        putEightDigits(eightDigits(static_cast<std::uint32_t>(figure.shown * kPow10[8 - decimals])), out + 2);
+    }
+    return out + 2 + decimals;
+}
+
+} // namespace fixed_detail
+
+inline char* formatFixedFast(double value, int decimals, char* out)
+{
+    fixed_detail::FastFixed figure;
+    if (!fixed_detail::fastFixedFigure(std::bit_cast<std::uint64_t>(value), decimals, figure)) {
+        return nullptr;
+    }
+    return fixed_detail::putFastFixed(figure, decimals, out);
+}
 
 } // namespace orbel

@@ -50,6 +50,13 @@ inline void commitOutput(Output& out, const char* end)
     out.used = static_cast<std::size_t>(end - out.buffer);
 }
 
+// The bytes that may be written at reserveOutput's pointer before the buffer
+// is full: at least the size reserved.
+inline std::size_t outputRoom(const Output& out)
+{
+    return sizeof out.buffer - out.used;
+}
+
 // Appends text.
 void writeOutput(Output& out, const char* text, std::size_t size);
 void writeOutput(Output& out, const char* text);

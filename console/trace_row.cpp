@@ -1,8 +1,10 @@
 #include "console/trace_row.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace orbel {
 
@@ -25,13 +27,13 @@ std::size_t formatInteger(std::int32_t value, char* out)
     return length;
 }
 
-namespace {
+namespace trace_detail {
 
-// The number of `step` in the writer: counted up from the one before where
-// it follows it, otherwise formatted anew.
-void updateStep(TraceRowWriter& w, std::int32_t step)
+void updateStepSlowly(TraceRowWriter& w, std::int32_t step)
 {
-    if (w.step > 0 && step > w.step && step - w.step == 1) {
+    // Counted up where the step follows the one held (both positive, their
+    // difference taken in unsigned arithmetic, which cannot overflow).
+    if (w.step > 0 && step > 0 && static_cast<std::uint32_t>(step) - static_cast<std::uint32_t>(w.step) == 1u) {
         if (w.lastDigit < 9) {
             ++w.lastDigit;
         } else {
@@ -60,28 +62,27 @@ void updateStep(TraceRowWriter& w, std::int32_t step)
     w.step = step;
 }
 
-// Whether the cached text is of `value`, after making it so.
-bool updateFixed(CachedFixed& c, double value)
+void keepFixed(LastFixed& c, double value)
 {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    if (c.valid && c.bits == bits) {
-        return false;
-    }
-    c.bits = bits;
-    c.valid = true;
     c.length = static_cast<std::size_t>(formatFixed(value, 8, c.text) - c.text);
-    return true;
+    c.kept = true;
 }
 
-char* put(char* out, const char* text, std::size_t size)
+} // namespace trace_detail
+
+namespace {
+
+void startFixed(LastFixed& c)
 {
-    std::memcpy(out, text, size);
-    return out + size;
+    c.bits = 0;
+    c.kept = false;
+    c.pairBaseValid = false;
+    c.pairBaseNegative = false;
+    c.pairBase = 0;
+    c.digits = 0;
+    c.length = 0;
+    std::memset(c.text, 0, sizeof c.text);
 }
-
-// Rows whose numbers are below 1000 in magnitude, as almost all are, have a
-// tail of at most this many bytes.
-constexpr std::size_t kShortTail = 64;
 
 } // namespace
 
@@ -91,43 +92,96 @@ void startTraceRows(TraceRowWriter& writer)
     writer.prefixLength = 0;
     writer.lastDigit = 0;
     std::memset(writer.stepPrefix, '0', sizeof writer.stepPrefix);
-    writer.tailValid = false;
-    writer.low.valid = false;
-    writer.width.valid = false;
+    startFixed(writer.low);
+    startFixed(writer.width);
 }
 
-char* writeTraceRow(TraceRowWriter& w, const DecodeStep& step, char* out)
+namespace {
+
+// The rows of a settled stretch, `tailCopy` bytes copied for the text after
+// the step number (a constant where the tail is short, so that the copy is a
+// few vector moves). The step text is counted up in local copies, which no
+// store into the rows can change, and handed back to the writer where a
+// carry needs it and at the end.
+template <std::size_t kFixedCopy>
+void writeStretch(TraceRowWriter& w, std::int32_t firstStep, std::int32_t count, const char* tail,
+                  std::size_t tailLength, Output& out)
 {
-    updateStep(w, step.step);
-    const bool lowChanged = updateFixed(w.low, step.low);
-    const bool widthChanged = updateFixed(w.width, step.width);
-    if (!w.tailValid || lowChanged || widthChanged || step.symbol != w.symbol) {
-        char* t = w.tail;
-        t = put(t, "   ", 3);
-        *t++ = step.symbol != 0 ? '1' : '0';
-        t = put(t, "    ", 4);
-        t = put(t, w.low.text, w.low.length);
-        t = put(t, "    ", 4);
-        t = put(t, w.width.text, w.width.length);
-        *t++ = '\n';
-        w.tailLength = static_cast<std::size_t>(t - w.tail);
-        w.symbol = step.symbol;
-        w.tailValid = true;
+    // Counted past the last row without overflow: the last step may be the
+    // largest 32-bit number.
+    std::int64_t next = firstStep;
+    const std::size_t tailCopy = kFixedCopy != 0 ? kFixedCopy : tailLength;
+    // Room one row may touch: the step (at most 11 characters; its 16-byte
+    // copy starts at most one place in) and the tail's copy.
+    const std::size_t rowRoom = 12 + (tailCopy > 16 ? tailCopy : 16);
+    std::int32_t left = count;
+    while (left > 0) {
+        char* p = reserveOutput(out, kTraceRowCapacity);
+        const std::size_t fit = out.interactive ? 1 : outputRoom(out) / rowRoom;
+        const std::int32_t batch = fit < static_cast<std::size_t>(left) ? static_cast<std::int32_t>(fit) : left;
+        char prefix[sizeof w.stepPrefix];
+        std::memcpy(prefix, w.stepPrefix, sizeof prefix);
+        std::size_t prefixLength = w.prefixLength;
+        int lastDigit = w.lastDigit;
+        for (std::int32_t i = 0; i < batch; ++i, ++next) {
+            const auto step = static_cast<std::int32_t>(next);
+            if (w.step > 0 && lastDigit < 9 && step > 0 &&
+                static_cast<std::uint32_t>(step) - static_cast<std::uint32_t>(w.step) == 1u) {
+                ++lastDigit;
+                w.step = step;
+            } else {
+                w.lastDigit = lastDigit;
+                trace_detail::updateStepSlowly(w, step);
+                std::memcpy(prefix, w.stepPrefix, sizeof prefix);
+                prefixLength = w.prefixLength;
+                lastDigit = w.lastDigit;
+            }
+            if (prefixLength == 0) {
+                *p++ = ' ';
+            }
+            std::memcpy(p, prefix, sizeof prefix);
+            p += prefixLength;
+            *p++ = static_cast<char>('0' + lastDigit);
+            std::memcpy(p, tail, tailCopy);
+            p += tailLength;
+        }
+        w.lastDigit = lastDigit;
+        commitOutput(out, p);
+        endPrint(out);
+        left -= batch;
     }
-    if (w.prefixLength == 0) {
-        *out++ = ' '; // "%2d"
+}
+
+} // namespace
+
+void writeRepeatedTraceRows(TraceRowWriter& w, const DecodeStep& first, std::int32_t count, Output& out)
+{
+    using namespace trace_detail;
+    assert(count >= 0);
+    assert(count == 0 || first.step <= std::numeric_limits<std::int32_t>::max() - (count - 1));
+    if (count == 0) {
+        return;
     }
-    // Copies of a fixed size, a few vector moves; the room reserved for a
-    // row holds what they write past the text.
-    static_assert(kTraceRowCapacity >= 1 + sizeof w.stepPrefix + kShortTail);
-    std::memcpy(out, w.stepPrefix, sizeof w.stepPrefix);
-    out += w.prefixLength;
-    *out++ = static_cast<char>('0' + w.lastDigit);
-    if (w.tailLength <= kShortTail) {
-        std::memcpy(out, w.tail, kShortTail);
-        return out + w.tailLength;
+    // Everything after the step number is the same in every row: made once,
+    // with the values' texts kept in the writer as for repeated values.
+    constexpr std::size_t kTailCapacity = 8 + kFixedTextCapacity + 4 + kFixedTextCapacity + 1;
+    constexpr std::size_t kShortTail = 48;
+    char tail[kTailCapacity];
+    char* t = putSymbol(first.symbol, tail);
+    putFixed(w.low, first.low, t); // makes the text kept where low has not just been written
+    t = putFixed(w.low, first.low, t);
+    std::memcpy(t, "    ", 4);
+    t += 4;
+    putFixed(w.width, first.width, t);
+    t = putFixed(w.width, first.width, t);
+    *t++ = '\n';
+    const std::size_t tailLength = static_cast<std::size_t>(t - tail);
+    static_assert(kTraceRowCapacity >= 12 + kTailCapacity && kTraceRowCapacity >= 12 + kShortTail);
+    if (tailLength <= kShortTail) {
+        writeStretch<kShortTail>(w, first.step, count, tail, tailLength, out);
+    } else {
+        writeStretch<0>(w, first.step, count, tail, tailLength, out);
     }
-    return put(out, w.tail, w.tailLength);
 }
 
 } // namespace orbel

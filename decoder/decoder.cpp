@@ -1,6 +1,8 @@
 #include "decoder/decoder.h"
+#include "decoder/decode_runs.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 namespace orbel {
@@ -15,7 +17,61 @@ double powerOfTwo(int k)
     return std::bit_cast<double>(biased << 52);
 }
 
+// The rule of one step. The symbol is taken by a branch rather than used as an
+// index into the model: the next step then need not wait for the comparison
+// to reach an address. The arithmetic is the same on both sides: for symbol 1
+// the new low is low + width * q[1], which is the boundary already computed;
+// for symbol 0 it is low + width * q[0], computed all the same (it is low for
+// a finite width, NaN for an infinite or NaN one).
+inline int stepOnce(const SourceModel& model, double F, double& low, double& width)
+{
+    const double boundary = low + width * model.q[1];
+    if (boundary >= F) {
+        low = low + width * model.q[0];
+        width = width * model.p[0];
+        return 0;
+    }
+    low = boundary;
+    width = width * model.p[1];
+    return 1;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
 } // namespace
+
+int decodeStep(const SourceModel& model, double F, CodeInterval& interval)
+{
+    double low = interval.low;
+    double width = interval.width;
+    const int symbol = stepOnce(model, F, low, width);
+    interval = CodeInterval{low, width};
+    return symbol;
+}
+
+SymbolWord decodeSymbolWord(const SourceModel& model, double F, CodeInterval& interval, int count)
+{
+    assert(count >= 1 && count <= kSymbolWordCapacity);
+    double low = interval.low;
+    double width = interval.width;
+    SymbolWord word{0u, 0, false};
+    while (word.count < count) {
+        const double lowBefore = low;
+        const double widthBefore = width;
+        const int symbol = stepOnce(model, F, low, width);
+        word.bits |= static_cast<std::uint64_t>(symbol) << word.count;
+        word.count += 1;
+        if (sameBits(low, lowBefore) && sameBits(width, widthBefore)) {
+            word.settled = true;
+            break;
+        }
+    }
+    interval = CodeInterval{low, width};
+    return word;
+}
 
 SourceModel makeModel(double p0)
 {

@@ -8,16 +8,19 @@
 // Contract of the whole module:
 // - Every real is an IEEE 754 binary64 double, and every product and every sum
 //   is rounded to double on its own, to nearest with ties to even. No fused
-//   multiply-add, no wider intermediates. The build compiles this code with
-//   -ffp-contract=off (and SSE2 arithmetic on 32-bit x86): the decoded symbols
-//   near F = 1 depend on it.
+//   multiply-add, no wider intermediates. The arithmetic lives in decoder.cpp,
+//   out of line, and the build compiles it with -ffp-contract=off (and SSE2
+//   arithmetic on 32-bit x86): no includer's options can change it, and the
+//   decoded symbols near F = 1 depend on it.
 // - Nothing is validated. p(0) outside [0, 1], infinities and NaN run through
 //   the same rule; a NaN boundary decodes as symbol 1.
 // - Pure procedures over plain values: no input, output, heap or global state.
 //   Separate runs share nothing.
+//
+// This header is the rule and nothing else. Shortcuts for long runs (a run
+// whose interval has stopped changing) are in decoder/decode_runs.h.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 namespace orbel {
@@ -74,23 +77,9 @@ double codeFraction(std::int32_t x, std::int32_t xLength);
 // symbol: 0 when boundary = low + width * q[1] is at least F (a boundary equal
 // to F gives 0), otherwise 1 (also for an unordered comparison). The new low
 // is low + width * q[symbol] and the new width is width * p[symbol], both from
-// the old width, each product and sum rounded on its own.
-inline int decodeStep(const SourceModel& model, double F, CodeInterval& interval)
-{
-    const double boundary = interval.low + interval.width * model.q[1];
-    const int symbol = (boundary >= F) ? 0 : 1;
-    interval.low = interval.low + interval.width * model.q[symbol];
-    interval.width = interval.width * model.p[symbol];
-    return symbol;
-}
-
-// True where both intervals hold the same bits: a step from either gives
-// the same symbol and the same new interval.
-inline bool sameInterval(const CodeInterval& a, const CodeInterval& b)
-{
-    return std::bit_cast<std::uint64_t>(a.low) == std::bit_cast<std::uint64_t>(b.low) &&
-           std::bit_cast<std::uint64_t>(a.width) == std::bit_cast<std::uint64_t>(b.width);
-}
+// the old width, each product and sum rounded on its own. Any doubles are
+// accepted; `model` need not come from makeModel.
+int decodeStep(const SourceModel& model, double F, CodeInterval& interval);
 
 // Decodes max(resultLength, 0) symbols of F under `model`, starting from the
 // interval [0, 1). After each step it calls onStep(const DecodeStep&) once,
@@ -98,26 +87,13 @@ inline bool sameInterval(const CodeInterval& a, const CodeInterval& b)
 // Constant time per step and constant memory whatever resultLength is.
 // Returns the first 32 symbols and the count of steps taken: count equals
 // resultLength when that is 0 or more, and is 0 when it is negative.
-//
-// A step depends only on the interval it starts from. So once a step leaves
-// the interval bit for bit as it found it (long runs settle so: the width
-// reaches 0 or infinity and low stops changing), every later step repeats
-// it, and the run hands the same symbol and interval on without computing
-// them again: the same steps, sooner.
 template <class OnStep>
-ResultWord decodeSymbols(const SourceModel& model, double F, std::int32_t resultLength,
-                         OnStep&& onStep)
+ResultWord decodeSymbols(const SourceModel& model, double F, std::int32_t resultLength, OnStep&& onStep)
 {
     CodeInterval interval{0.0, 1.0};
     ResultWord result{0u, 0};
-    bool settled = false;
-    int symbol = 0;
     while (result.count < resultLength) {
-        if (!settled) {
-            const CodeInterval before = interval;
-            symbol = decodeStep(model, F, interval);
-            settled = sameInterval(before, interval);
-        }
+        const int symbol = decodeStep(model, F, interval);
         result.count += 1;
         onStep(DecodeStep{result.count, symbol, interval.low, interval.width});
         if (symbol == 1 && result.count <= kResultWordCapacity) {

@@ -1,7 +1,9 @@
+#include "decoder/decode_runs.h"
 #include "decoder/decoder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -203,6 +205,128 @@ TEST(DecodeSymbols, OnStepRunsBeforeTheNextStep)
         ++seen;
     });
     EXPECT_EQ(seen, 4);
+}
+
+// --- The shortcuts of decode_runs.h against the plain rule ---------------
+
+bool sameStep(const DecodeStep& a, const DecodeStep& b)
+{
+    return a.step == b.step && a.symbol == b.symbol && same(a.low, b.low) && same(a.width, b.width);
+}
+
+struct RunCase {
+    const char* name;
+    double p0;
+    double F;
+    std::int32_t resultLength;
+    bool settles; // the run has steps that repeat the one before
+};
+
+const RunCase kRunCases[] = {
+    {"worked example, settles after some 1500 steps", 0.6, 27.0 / 64, 3000, true},
+    {"F one: low stops below one, the width runs down to 0", 0.6, 1.0, 2000, true},
+    {"F one, before the width reaches 0", 0.6, 1.0, 200, false},
+    {"F one with p(0) 0.95", 0.95, 1.0, 1200, true},
+    {"half probabilities", 0.5, 341.0 / 1024, 1200, true},
+    {"p(0) 0: the interval never changes", 0.0, 0.421875, 50, true},
+    {"p(0) 1", 1.0, 1.0, 50, true},
+    {"p(0) infinity: the width's sign turns at every step", kInf, 0.421875, 40, false},
+    {"p(0) NaN", kNaN, 0.421875, 40, true},
+    {"p(0) 1.5: the width grows to infinity, then its sign turns", 1.5, 0.421875, 2000, false},
+    {"p(0) -0.5: low and width reach infinities", -0.5, 0.421875, 2000, true},
+    {"slow: p(0) 1e-7 changes every step", 1e-7, 1073741823.0 / 1073741824.0, 5000, false},
+    {"settles at the very last step", 0.0, 0.5, 1, false},
+    {"one step", 0.6, 0.421875, 1, false},
+    {"no step", 0.6, 0.421875, 0, false},
+    {"negative length", 0.6, 0.421875, -3, false},
+};
+
+TEST(DecodeInRuns, SameStepsAndResultAsThePlainRun)
+{
+    for (const RunCase& c : kRunCases) {
+        SCOPED_TRACE(c.name);
+        const DecodedRun plain = decode(c.p0, c.F, c.resultLength);
+        std::vector<DecodeStep> steps;
+        int repeats = 0;
+        bool stepAfterRepeat = false;
+        const ResultWord result = orbel::decodeInRuns(
+            makeModel(c.p0), c.F, c.resultLength,
+            [&](const DecodeStep& s) {
+                stepAfterRepeat = stepAfterRepeat || repeats > 0;
+                steps.push_back(s);
+            },
+            [&](const DecodeStep& first, std::int32_t count) {
+                ++repeats;
+                EXPECT_GE(count, 1);
+                for (std::int32_t i = 0; i < count; ++i) {
+                    steps.push_back(DecodeStep{first.step + i, first.symbol, first.low, first.width});
+                }
+            });
+        EXPECT_EQ(result.bits, plain.result.bits);
+        EXPECT_EQ(result.count, plain.result.count);
+        ASSERT_EQ(steps.size(), plain.steps.size());
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            ASSERT_TRUE(sameStep(steps[i], plain.steps[i])) << "step " << i + 1;
+        }
+        EXPECT_EQ(repeats, c.settles ? 1 : 0);
+        EXPECT_FALSE(stepAfterRepeat) << "the repeated stretch must come last";
+    }
+}
+
+// A settled stretch that starts within the first 32 positions sets the
+// result's bits of the symbol it repeats.
+TEST(DecodeInRuns, RepeatedOnesReachTheResultWord)
+{
+    // p(0) 0 and F above 0: every step decodes 1 and leaves [0, 1) as it is.
+    const ResultWord r = orbel::decodeInRuns(
+        makeModel(0.0), 0.5, 40, [](const DecodeStep&) {}, [](const DecodeStep&, std::int32_t) {});
+    EXPECT_EQ(r.bits, 0xFFFFFFFFu);
+    EXPECT_EQ(r.count, 40);
+    const ResultWord five = orbel::decodeInRuns(
+        makeModel(0.0), 0.5, 5, [](const DecodeStep&) {}, [](const DecodeStep&, std::int32_t) {});
+    EXPECT_EQ(five.bits, 0x1Fu);
+}
+
+TEST(DecodeSymbolWord, SymbolsOfThePlainRunInWordsOfEverySize)
+{
+    for (const RunCase& c : kRunCases) {
+        SCOPED_TRACE(c.name);
+        const DecodedRun plain = decode(c.p0, c.F, c.resultLength);
+        for (const int size : {1, 7, 63, 64}) {
+            const orbel::SourceModel model = makeModel(c.p0);
+            orbel::CodeInterval interval{0.0, 1.0};
+            std::size_t taken = 0;
+            bool settled = false;
+            while (taken < plain.steps.size() && !settled) {
+                const int asked = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(size), plain.steps.size() - taken));
+                const orbel::SymbolWord word = orbel::decodeSymbolWord(model, c.F, interval, asked);
+                ASSERT_GE(word.count, 1);
+                ASSERT_LE(word.count, asked);
+                EXPECT_TRUE(word.settled || word.count == asked);
+                for (int i = 0; i < word.count; ++i) {
+                    ASSERT_EQ(static_cast<int>((word.bits >> i) & 1u), plain.steps[taken + static_cast<std::size_t>(i)].symbol)
+                        << "step " << taken + static_cast<std::size_t>(i) + 1 << ", words of " << size;
+                }
+                if (word.count < 64) {
+                    EXPECT_EQ(word.bits >> word.count, 0u) << "bits past the steps taken";
+                }
+                taken += static_cast<std::size_t>(word.count);
+                const DecodeStep& last = plain.steps[taken - 1];
+                EXPECT_TRUE(same(interval.low, last.low) && same(interval.width, last.width));
+                settled = word.settled;
+            }
+            if (settled) {
+                // Every later step repeats the last one taken.
+                for (std::size_t i = taken; i < plain.steps.size(); ++i) {
+                    ASSERT_TRUE(same(plain.steps[i].low, plain.steps[taken - 1].low) &&
+                                same(plain.steps[i].width, plain.steps[taken - 1].width) &&
+                                plain.steps[i].symbol == plain.steps[taken - 1].symbol);
+                }
+            } else {
+                EXPECT_EQ(taken, plain.steps.size());
+            }
+        }
+    }
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +73,18 @@ TEST(FormatFixed, ReferenceAgreesWithExamples)
     // The reference itself must know the rule before it can judge.
     for (const Example& e : kExamples) {
         EXPECT_EQ(orbel::reference::formatFixed(e.value, e.decimals), e.text) << e.value;
+    }
+}
+
+TEST(FormatFixed, EachPathGivesTheExamples)
+{
+    for (const Example& e : kExamples) {
+        char text[orbel::kFixedTextCapacity];
+        EXPECT_EQ(std::string(text, orbel::formatFixedExact(e.value, e.decimals, text)), e.text) << e.value;
+        const char* end = orbel::formatFixedFast(e.value, e.decimals, text);
+        if (end != nullptr) {
+            EXPECT_EQ(std::string(static_cast<const char*>(text), end), e.text) << e.value;
+        }
     }
 }
 
@@ -147,6 +162,253 @@ TEST(FormatFixed, MatchesReferenceAtPowersAndLimits)
             expectMatchesReference(v, 6);
             expectMatchesReference(v, 20);
         }
+    }
+}
+
+// --- The fast path against the exact one ---------------------------------
+
+std::string exact(double value, int decimals)
+{
+    char text[orbel::kFixedTextCapacity];
+    return std::string(text, orbel::formatFixedExact(value, decimals, text));
+}
+
+// How often the fast path answered, and whether it ever disagreed.
+struct FastTally {
+    int answered = 0;
+    int declined = 0;
+};
+
+// The fast path's text, where it gives one, and formatFixed's must both be
+// the exact path's.
+void checkPaths(double value, int decimals, FastTally& tally)
+{
+    char text[orbel::kFixedTextCapacity];
+    const std::string reference = exact(value, decimals);
+    const char* end = orbel::formatFixedFast(value, decimals, text);
+    if (end != nullptr) {
+        ++tally.answered;
+        ASSERT_EQ(std::string(static_cast<const char*>(text), end), reference) << std::hexfloat << value << " with " << decimals << " decimals";
+    } else {
+        ++tally.declined;
+    }
+    ASSERT_EQ(format(value, decimals), reference) << std::hexfloat << value << " with " << decimals << " decimals";
+}
+
+// The classes of value the trace and the model lines meet, each with the
+// share of them that the fast path must answer (so that the comparison is
+// not an empty one).
+struct ValueClass {
+    const char* name;
+    std::vector<double> values;
+    double fastShareAtLeast;
+};
+
+std::vector<double> uniformValues(int count)
+{
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> v;
+    for (int i = 0; i < count; ++i) {
+        const double x = unit(random);
+        v.push_back(x);
+        v.push_back(-x);
+    }
+    return v;
+}
+
+std::vector<double> everyExponent(int count)
+{
+    std::mt19937_64 random(12);
+    std::vector<double> v;
+    while (static_cast<int>(v.size()) < count) {
+        const double x = std::bit_cast<double>(random());
+        if (std::isfinite(x)) {
+            v.push_back(x);
+        }
+    }
+    return v;
+}
+
+// Below one, exponent by exponent: 200 values of each binary exponent from
+// 2^-1 down to 2^-40, where the fast path's shifts change.
+std::vector<double> eachExponentBelowOne()
+{
+    std::mt19937_64 random(13);
+    std::vector<double> v;
+    for (int e = -1; e >= -40; --e) {
+        for (int i = 0; i < 200; ++i) {
+            const std::uint64_t fraction = random() & ((std::uint64_t{1} << 52) - 1);
+            v.push_back(std::bit_cast<double>((static_cast<std::uint64_t>(1023 + e) << 52) | fraction));
+        }
+        const double p = std::ldexp(1.0, e);
+        v.push_back(p);
+        v.push_back(std::nextafter(p, 0.0));
+    }
+    return v;
+}
+
+// k * 10^-d and (k + 1/2) * 10^-d, and the few doubles either side of each.
+std::vector<double> nearPlaces(int decimals, double halfOrWhole)
+{
+    std::mt19937_64 random(static_cast<std::uint64_t>(14 + decimals));
+    const double scale = std::pow(10.0, decimals);
+    std::vector<double> v;
+    for (int i = 0; i < 3000; ++i) {
+        const double k = static_cast<double>(random() % static_cast<std::uint64_t>(scale));
+        double x = (k + halfOrWhole) / scale;
+        for (int step = 0; step < 4; ++step) {
+            x = std::nextafter(x, 0.0);
+        }
+        for (int step = 0; step < 9; ++step) {
+            v.push_back(x);
+            x = std::nextafter(x, 1.0);
+        }
+    }
+    // The places at the ends: the first half, the halves next to one.
+    for (const double k : {0.0, scale - 1.0}) {
+        double x = (k + halfOrWhole) / scale;
+        for (int step = 0; step < 8; ++step) {
+            x = std::nextafter(x, 0.0);
+        }
+        for (int step = 0; step < 17; ++step) {
+            if (x < 1.0) {
+                v.push_back(x);
+            }
+            x = std::nextafter(x, 1.0);
+        }
+    }
+    return v;
+}
+
+std::vector<double> specialValues()
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    std::vector<double> v = {0.0, -0.0, kInf, -kInf, std::numeric_limits<double>::quiet_NaN(),
+                             -std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min(),
+                             -std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::min(),
+                             1.0, -1.0, 1.0 - 0x1p-53, -(1.0 - 0x1p-53), 0x1p-37, 0x1p-38, 0.5e-8, 0.5e-6};
+    std::mt19937_64 random(15);
+    for (int i = 0; i < 2000; ++i) {
+        const double subnormal = std::bit_cast<double>(random() & ((std::uint64_t{1} << 52) - 1));
+        v.push_back(subnormal);
+        v.push_back(-subnormal);
+    }
+    return v;
+}
+
+TEST(FormatFixedPaths, AgreeOnEveryClassOfValue)
+{
+    const ValueClass classes[] = {
+        {"uniform in (-1, 1)", uniformValues(100000), 0.999},
+        {"every exponent", everyExponent(100000), 0.0},
+        {"each exponent below one", eachExponentBelowOne(), 0.9},
+        {"near k / 10^8", nearPlaces(8, 0.0), 0.99},
+        {"near (k + 1/2) / 10^8", nearPlaces(8, 0.5), 0.5},
+        {"near k / 10^6", nearPlaces(6, 0.0), 0.99},
+        {"near (k + 1/2) / 10^6", nearPlaces(6, 0.5), 0.5},
+        {"zeros, infinities, NaN, subnormals, limits", specialValues(), 0.0},
+    };
+    for (const ValueClass& c : classes) {
+        SCOPED_TRACE(c.name);
+        for (const int decimals : {8, 6}) {
+            FastTally tally;
+            for (const double value : c.values) {
+                checkPaths(value, decimals, tally);
+            }
+            const double share = static_cast<double>(tally.answered) / static_cast<double>(c.values.size());
+            EXPECT_GE(share, c.fastShareAtLeast) << decimals << " decimals: " << tally.answered << " answered, "
+                                                  << tally.declined << " declined";
+        }
+    }
+}
+
+TEST(FormatFixedPaths, AgreeForEveryDecimalCountOfTheFastPath)
+{
+    const std::vector<double> values = uniformValues(20000);
+    for (int decimals = 0; decimals <= 10; ++decimals) {
+        FastTally tally;
+        for (const double value : values) {
+            checkPaths(value, decimals, tally);
+        }
+        if (decimals >= 1 && decimals <= 8) {
+            EXPECT_GT(tally.answered, 39000) << decimals << " decimals";
+        } else {
+            EXPECT_EQ(tally.answered, 0) << decimals << " decimals";
+        }
+    }
+}
+
+// The fast path must hand on the values where stage 1 carries onto a half:
+// rounding such a value once would give the digit below. The values near
+// halves hold many (std::to_chars rounds the exact value once, which is a
+// half only where the value is one).
+TEST(FormatFixedPaths, FastPathDeclinesEveryCarryOntoAHalf)
+{
+    for (const int decimals : {8, 6}) {
+        int carries = 0;
+        for (const double value : nearPlaces(decimals, 0.5)) {
+            char once[64];
+            const auto r = std::to_chars(once, once + sizeof once, value, std::chars_format::fixed, decimals);
+            const std::string twoStages = orbel::reference::formatFixed(value, decimals);
+            if (std::string(once, r.ptr) == twoStages) {
+                continue;
+            }
+            ++carries;
+            char text[orbel::kFixedTextCapacity];
+            ASSERT_EQ(orbel::formatFixedFast(value, decimals, text), nullptr) << std::hexfloat << value;
+            ASSERT_EQ(format(value, decimals), twoStages) << std::hexfloat << value;
+        }
+        EXPECT_GT(carries, 100) << decimals << " decimals";
+    }
+    char text[orbel::kFixedTextCapacity];
+    EXPECT_EQ(orbel::formatFixedFast(0.101367875, 8, text), nullptr);
+}
+
+// The exact path against the independent reference on the classes above
+// (a sample: the reference is slow).
+TEST(FormatFixedPaths, ExactPathMatchesReferenceNearPlaces)
+{
+    for (const double halfOrWhole : {0.0, 0.5}) {
+        for (const int decimals : {8, 6}) {
+            const std::vector<double> values = nearPlaces(decimals, halfOrWhole);
+            for (std::size_t i = 0; i < values.size(); i += 3) {
+                ASSERT_EQ(exact(values[i], decimals), orbel::reference::formatFixed(values[i], decimals))
+                    << std::hexfloat << values[i] << " with " << decimals << " decimals";
+            }
+        }
+    }
+}
+
+// The eight digits of the fast path against printf's, at the ends of the
+// range, across every power of ten and on a sample.
+TEST(FormatFixedPaths, EightDigitsAsPrintfWritesThem)
+{
+    std::vector<std::uint32_t> values;
+    for (std::uint32_t n = 0; n < 300000; ++n) {
+        values.push_back(n);
+        values.push_back(99999999u - n);
+    }
+    for (std::uint32_t p = 1; p <= 10000000u; p *= 10) {
+        for (std::uint32_t k = 1; k < 10; ++k) {
+            for (const std::uint32_t d : {0u, 1u, 2u}) {
+                if (k * p >= d) {
+                    values.push_back(k * p - d);
+                }
+                values.push_back(k * p + d);
+            }
+        }
+    }
+    std::mt19937_64 random(16);
+    for (int i = 0; i < 300000; ++i) {
+        values.push_back(static_cast<std::uint32_t>(random() % 100000000u));
+    }
+    for (const std::uint32_t n : values) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%08u", static_cast<unsigned>(n));
+        char text[8];
+        orbel::fixed_detail::putEightDigits(orbel::fixed_detail::eightDigits(n), text);
+        ASSERT_EQ(std::string(text, 8), expected);
     }
 }
 

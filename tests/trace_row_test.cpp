@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,152 @@ TEST(TraceRow, WorkedExampleRows)
     orbel::startTraceRows(w);
     EXPECT_EQ(write(w, {1, 0, 0.0, 0.6}), " 1   0    0.00000000    0.60000000\n");
     EXPECT_EQ(write(w, {100, 1, 0.36, 0.24}), "100   1    0.36000000    0.24000000\n");
+}
+
+// A value that repeats has its text copied from a kept copy; the copy must
+// follow the value, also when a value comes back after another.
+TEST(TraceRow, KeptTextsFollowTheirValues)
+{
+    const double a = 0.12345678;
+    const double b = 0.87654321;
+    const double big = 1.5e300;
+    const std::vector<orbel::DecodeStep> steps = {
+        {1, 0, a, b}, {2, 0, a, b},   {3, 1, b, a},     {4, 1, b, a},  {5, 1, a, a},   {6, 0, a, a},
+        {7, 0, big, a}, {8, 0, big, a}, {9, 0, a, big}, {10, 1, a, big}, {11, 1, -0.0, 0.0}, {12, 1, 0.0, -0.0},
+    };
+    orbel::TraceRowWriter w;
+    orbel::startTraceRows(w);
+    for (const orbel::DecodeStep& s : steps) {
+        EXPECT_EQ(write(w, s), expectedRow(s)) << "step " << s.step;
+    }
+}
+
+// Values that move a few units of the last place from row to row, as in a
+// trace whose interval changes slowly: the first six digits are reused while
+// only the last two change. Walks up and down across hundreds of units,
+// through zero (the sign changes), up to one (rounded up to 1.00000000) and
+// past it, with values left to the exact path and repeated values between.
+TEST(TraceRow, ValuesThatChangeInTheirLastDigits)
+{
+    std::mt19937_64 random(17);
+    orbel::TraceRowWriter w;
+    orbel::startTraceRows(w);
+    double low = 0.5;
+    double width = 0.0000123;
+    std::int32_t step = 1;
+    for (int i = 0; i < 60000; ++i, ++step) {
+        const double move = static_cast<double>(static_cast<int>(random() % 301) - 150) * 1e-8;
+        switch (random() % 16) {
+        case 0:
+            low = static_cast<double>(random() % 2000000000) / 1e9 - 1.0; // a jump, either sign
+            break;
+        case 1:
+            low = 0.99999999 + static_cast<double>(random() % 100) * 1e-10; // next to one
+            break;
+        case 2:
+            low = 0.101367875; // the exact path
+            break;
+        case 3:
+            break; // the same value again
+        default:
+            low += move;
+        }
+        width = random() % 8 == 0 ? -width : width + move / 7;
+        const orbel::DecodeStep s{step, static_cast<int>(random() % 2), low, width};
+        ASSERT_EQ(write(w, s), expectedRow(s)) << "step " << step << std::hexfloat << ", low " << low << ", width " << width;
+    }
+}
+
+// What an Output wrote to its stream, read back.
+class OutputCapture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+    }
+    void TearDown() override
+    {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+    }
+    std::string written()
+    {
+        std::fflush(file);
+        std::rewind(file);
+        std::string text;
+        char chunk[4096];
+        std::size_t n = 0;
+        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+            for (std::size_t i = 0; i < n; ++i) {
+                if (chunk[i] != '\r') { // Windows writes each line end as CR LF
+                    text += chunk[i];
+                }
+            }
+        }
+        return text;
+    }
+    std::FILE* file = nullptr;
+};
+
+// A settled stretch written in one call gives the rows that writing each
+// step on its own gives: across the places where the step number gains a
+// digit, with long and short values, after a row of the same values and
+// after one of others, on a terminal (a flush at every row) and elsewhere.
+TEST_F(OutputCapture, RepeatedRowsAreTheRowsOfEachStep)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    struct Stretch {
+        orbel::DecodeStep before; // written first, by writeTraceRow; step 0: none
+        orbel::DecodeStep first;
+        std::int32_t count;
+    };
+    const Stretch stretches[] = {
+        {{1500, 0, 0.41184, 0.0}, {1501, 0, 0.41184, 0.0}, 3000},
+        {{0, 0, 0, 0}, {1, 1, 0.0, 1.0}, 120},
+        {{8, 1, 0.3, 0.2}, {9, 1, 0.41184, 0.0}, 1},
+        {{98, 1, 0.5, 0.25}, {99, 0, 0.5, 0.25}, 5},
+        {{999990, 1, 1.0 - 0x1p-53, 0.0}, {999991, 1, 1.0 - 0x1p-53, 0.0}, 20},
+        {{40, 1, -kInf, kInf}, {41, 1, -kInf, kInf}, 30},
+        {{7, 0, 1e300, 0.0}, {8, 0, 1.79e308, 4e-320}, 2000},   // rows longer than the short copy
+        {{kMax - 20, 1, 0.5, 0.5}, {kMax - 19, 1, 0.5, 0.5}, 20}, // up to the last step number
+        {{0, 0, 0, 0}, {60, 0, 0.25, 0.125}, 0},
+    };
+    for (const bool interactive : {false, true}) {
+        for (const Stretch& st : stretches) {
+            SCOPED_TRACE(testing::Message() << "stretch from step " << st.first.step << (interactive ? ", terminal" : ""));
+            std::fclose(file);
+            file = std::tmpfile();
+            ASSERT_NE(file, nullptr);
+            static orbel::Output out; // 64 KiB: not on the stack
+            orbel::openOutput(out, fileno(file), interactive);
+            orbel::TraceRowWriter w;
+            orbel::startTraceRows(w);
+            std::string expected;
+            if (st.before.step != 0) {
+                orbel::commitOutput(out, orbel::writeTraceRow(w, st.before, orbel::reserveOutput(out, orbel::kTraceRowCapacity)));
+                expected += expectedRow(st.before);
+            }
+            orbel::writeRepeatedTraceRows(w, st.first, st.count, out);
+            for (std::int32_t i = 0; i < st.count; ++i) {
+                expected += expectedRow({st.first.step + i, st.first.symbol, st.first.low, st.first.width});
+            }
+            // The writer goes on from where the stretch ended.
+            if (st.count > 0 && std::int64_t{st.first.step} + st.count - 1 < kMax) {
+                const orbel::DecodeStep next{st.first.step + st.count, st.first.symbol, st.first.low, st.first.width};
+                orbel::commitOutput(out, orbel::writeTraceRow(w, next, orbel::reserveOutput(out, orbel::kTraceRowCapacity)));
+                expected += expectedRow(next);
+            }
+            orbel::flushOutput(out);
+            const std::string text = written();
+            ASSERT_EQ(text.size(), expected.size());
+            for (std::size_t at = 0; at < expected.size(); at += 4096) {
+                ASSERT_EQ(text.substr(at, 4096), expected.substr(at, 4096)) << "bytes from " << at;
+            }
+        }
+    }
 }
 
 } // namespace

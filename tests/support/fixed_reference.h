@@ -48,7 +48,7 @@ inline std::string formatFixed(double value, int decimals)
         // Stage 1: 17 significant digits, half up on the 18th.
         digits = all.substr(0, 17);
         if (all[17] >= '5' && incrementDigits(digits)) {
-            digits = "1" + std::string(16, '0');
+            digits.assign(1, '1').append(16, '0');
             ++exponent;
         }
         pointAt = exponent + 1;
@@ -68,7 +68,7 @@ inline std::string formatFixed(double value, int decimals)
     // Stage 2: cut to `decimals` places, half up on the first dropped digit.
     std::string kept = digits.substr(0, need - 1);
     if (digits[need - 1] >= '5' && incrementDigits(kept)) {
-        kept = "1" + kept;
+        kept.insert(kept.begin(), '1');
         ++pointAt;
     }
     std::string integer = kept.substr(0, static_cast<std::size_t>(pointAt));

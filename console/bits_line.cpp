@@ -1,0 +1,81 @@
+#include "console/bits_line.h"
+
+#include "decoder/decode_runs.h"
+
+#include <cstring>
+
+namespace orbel {
+
+namespace {
+
+// The eight digits of each byte of symbols, the first symbol in bit 0.
+struct ByteDigits {
+    char text[256][8];
+};
+
+constexpr ByteDigits makeByteDigits()
+{
+    ByteDigits t{};
+    for (int b = 0; b < 256; ++b) {
+        for (int i = 0; i < 8; ++i) {
+            t.text[b][i] = static_cast<char>('0' + ((b >> i) & 1));
+        }
+    }
+    return t;
+}
+
+constexpr ByteDigits kByteDigits = makeByteDigits();
+
+// Appends `count` copies of the digit `digit`.
+void printRepeated(Output& out, char digit, std::uint32_t count)
+{
+    while (count > 0) {
+        char* fill = reserveOutput(out, 1);
+        const std::size_t room = outputRoom(out);
+        const std::size_t n = room < count ? room : count;
+        std::memset(fill, digit, n);
+        commitOutput(out, fill + n);
+        count -= static_cast<std::uint32_t>(n);
+    }
+}
+
+} // namespace
+
+void printBitsFromRuns(Output& out, const SymbolRuns& runs)
+{
+    for (int i = 0; i < runs.count; ++i) {
+        printRepeated(out, static_cast<char>('0' + runSymbol(runs, i)), runs.length[i]);
+    }
+}
+
+void printBitsDecoded(Output& out, const SourceModel& model, double F, std::int32_t count)
+{
+    CodeInterval interval{0.0, 1.0};
+    std::int32_t left = count;
+    while (left > 0) {
+        const int asked = left < kSymbolWordCapacity ? static_cast<int>(left) : kSymbolWordCapacity;
+        const SymbolWord word = decodeSymbolWord(model, F, interval, asked);
+        char* digits = reserveOutput(out, kSymbolWordCapacity);
+        for (int i = 0; i < word.count; i += 8) {
+            std::memcpy(digits + i, kByteDigits.text[(word.bits >> i) & 0xffu], 8);
+        }
+        commitOutput(out, digits + word.count);
+        left -= word.count;
+        if (word.settled) {
+            printRepeated(out, static_cast<char>('0' + ((word.bits >> (word.count - 1)) & 1u)),
+                          static_cast<std::uint32_t>(left));
+            left = 0;
+        }
+    }
+}
+
+void printBitsLine(Output& out, const SymbolRuns& runs, const SourceModel& model, double F, std::int32_t count)
+{
+    if (!runs.overflowed) {
+        printBitsFromRuns(out, runs);
+    } else {
+        printBitsDecoded(out, model, F, count);
+    }
+}
+
+} // namespace orbel

@@ -1,0 +1,56 @@
+// The symbols of a run as runs of equal symbols, for writing the bits line
+// without decoding the run again.
+//
+// Long traces have long runs of one symbol (a p(0) near 0 or 1 gives almost
+// only the likelier symbol; a settled run repeats its last symbol to the
+// end), so a few thousand runs hold millions of symbols. The record has a
+// fixed size: where a run has more changes of symbol than it holds, it says
+// so, and the caller decodes the symbols again instead. Memory stays the
+// same whatever the length of the run.
+#pragma once
+
+#include <cassert>
+#include <cstdint>
+
+namespace orbel {
+
+struct SymbolRuns {
+    static constexpr int kCapacity = 4096;
+    int first;             // the symbol of the first run
+    int count;             // runs recorded; the symbols alternate from run to run
+    bool overflowed;       // more runs than kCapacity: the record is incomplete
+    std::uint32_t length[kCapacity];
+};
+
+inline void startSymbolRuns(SymbolRuns& runs)
+{
+    runs.first = 0;
+    runs.count = 0;
+    runs.overflowed = false;
+}
+
+// Adds `repeat` (1 or more) symbols `symbol` (0 or 1) after those recorded.
+inline void addSymbols(SymbolRuns& runs, int symbol, std::uint32_t repeat)
+{
+    assert((symbol == 0 || symbol == 1) && repeat >= 1);
+    if (runs.count > 0 && ((runs.first + runs.count - 1) & 1) == symbol) {
+        runs.length[runs.count - 1] += repeat; // at most 2^31 - 1 symbols in all
+        return;
+    }
+    if (runs.count >= SymbolRuns::kCapacity) {
+        runs.overflowed = true;
+        return;
+    }
+    if (runs.count == 0) {
+        runs.first = symbol;
+    }
+    runs.length[runs.count++] = repeat;
+}
+
+// The symbol of run i.
+inline int runSymbol(const SymbolRuns& runs, int i)
+{
+    return (runs.first + i) & 1;
+}
+
+} // namespace orbel
