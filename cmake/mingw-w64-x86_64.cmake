@@ -1,27 +1,6 @@
-# Cross build for 64-bit Windows with Debian's mingw-w64 compilers.
+# Cross build for 64-bit Windows with Debian's mingw-w64 compilers
+# (g++-mingw-w64-x86-64):
 #   cmake --preset windows
-# The posix-threads variant of the compilers is used: GoogleTest needs
-# std::mutex, which the win32-threads variant lacks. Programs built here run
-# under wine, which CTest uses as the emulator.
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(ORBEL_MINGW_PREFIX x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${ORBEL_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ORBEL_MINGW_PREFIX}-g++-posix)
-set(CMAKE_RC_COMPILER ${ORBEL_MINGW_PREFIX}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${ORBEL_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Everything linked in: no libstdc++, libgcc or winpthread DLL beside the
-# executable.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-
-find_program(ORBEL_WINE NAMES wine wine64)
-if(ORBEL_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${ORBEL_WINE})
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

@@ -8,7 +8,8 @@ namespace orbel {
 
 // Called once at start, before anything else. POSIX: writes to a closed
 // pipe fail instead of ending the process, and the signals that end it first
-// put the terminal back as the tool found it. Windows: nothing.
+// put the terminal back as the tool found it. Windows: notes which standard
+// streams are to move to the tool's own console (see allocConsole).
 void preparePlatform();
 
 // True where `stream` is a terminal or console, whose text must be shown at
@@ -27,8 +28,10 @@ bool isConsole(std::FILE* stream);
 //   it. Windows: MessageBoxA with no owner window. POSIX: a box drawn in the
 //   middle of the terminal, with an OK button and a close mark.
 // allocConsole: opens a console of the tool's own. Windows: AllocConsole,
-//   after which the standard streams that were bound to the old console at
-//   start are bound to the new one (redirected ones stay where they are).
+//   after which every standard stream that was not a disk file or a pipe at
+//   start is bound to the new one: those of the old console, and those a
+//   process started detached from any console has in their place (null,
+//   invalid, the NUL device). Files and pipes stay where they are.
 //   POSIX: a cleared screen with the cursor at the top left.
 void freeConsole();
 void messageBox(const char* text, const char* caption, unsigned int type);

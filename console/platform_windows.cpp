@@ -10,9 +10,9 @@ namespace orbel {
 
 namespace {
 
-// Which standard streams were bound to the console at start, by the
-// standard handle they came from.
-bool g_consoleAtStart[3] = {false, false, false};
+// Which standard streams are to be bound to the tool's own console once it
+// is open, by the standard handle they came from.
+bool g_bindToNewConsole[3] = {false, false, false};
 constexpr DWORD kStdHandles[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
 
 bool isConsoleHandle(HANDLE handle)
@@ -22,12 +22,45 @@ bool isConsoleHandle(HANDLE handle)
            GetConsoleMode(handle, &mode) != 0;
 }
 
+// A standard handle as the process found it at start. A disk file or a pipe
+// is where the user sent the stream, and it stays there. Every other stream
+// moves to the tool's own console once it is open: a console handle belongs
+// to the console that is given up, and a null or invalid handle, one of no
+// known type, or a character device other than a console (the NUL device)
+// has nothing to show the dialogue on. Those are what a process started
+// detached from any console (DETACHED_PROCESS) gets in place of its streams.
+bool bindsToNewConsole(HANDLE handle)
+{
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
+        return true;
+    }
+    const DWORD type = GetFileType(handle);
+    return type != FILE_TYPE_DISK && type != FILE_TYPE_PIPE;
+}
+
+// Ties `stream` to descriptor `fd`, which is open on `device`.
+void tieToDescriptor(std::FILE* stream, int fd, [[maybe_unused]] const char* device)
+{
+#if defined(_UCRT) || defined(_MSC_VER)
+    // The Universal C Runtime's FILE is opaque, and its freopen takes such a
+    // stream: it then has a descriptor of its own on the device, which "r+"
+    // opens for reading and writing.
+    (void)fd;
+    std::freopen(device, "r+", stream);
+#else
+    // msvcrt.dll's freopen refuses a stream without a descriptor, but its
+    // FILE is a public structure (stdio.h) with the descriptor in _file.
+    stream->_file = fd;
+    std::clearerr(stream);
+#endif
+}
+
 } // namespace
 
 void preparePlatform()
 {
     for (int i = 0; i < 3; ++i) {
-        g_consoleAtStart[i] = isConsoleHandle(GetStdHandle(kStdHandles[i]));
+        g_bindToNewConsole[i] = bindsToNewConsole(GetStdHandle(kStdHandles[i]));
     }
 }
 
@@ -50,13 +83,13 @@ void allocConsole()
 {
     AllocConsole();
     // The C runtime's descriptors 0, 1 and 2 still hold handles of the console
-    // given up: those that were console handles at start get handles of the
-    // new console in their place. The handles are opened for reading and
+    // given up, or none at all: those get handles of the new console in their
+    // place (see bindsToNewConsole). The handles are opened for reading and
     // writing, as GetConsoleMode needs, rather than as freopen would.
     const char* const devices[3] = {"CONIN$", "CONOUT$", "CONOUT$"};
     std::FILE* const streams[3] = {stdin, stdout, stderr};
     for (int fd = 0; fd < 3; ++fd) {
-        if (!g_consoleAtStart[fd]) {
+        if (!g_bindToNewConsole[fd]) {
             continue;
         }
         const HANDLE handle = CreateFileA(devices[fd], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -72,6 +105,12 @@ void allocConsole()
         if (_dup2(opened, fd) == 0) {
             SetStdHandle(kStdHandles[fd], reinterpret_cast<HANDLE>(_get_osfhandle(fd)));
             std::clearerr(streams[fd]);
+            // A process started without the stream has a FILE that the C
+            // runtime tied to no descriptor at all (-2); it is tied to the
+            // descriptor just bound.
+            if (_fileno(streams[fd]) != fd) {
+                tieToDescriptor(streams[fd], fd, devices[fd]);
+            }
         }
         _close(opened);
     }

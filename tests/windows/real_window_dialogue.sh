@@ -3,12 +3,19 @@
 # under wine on a virtual display; the notice box is checked and dismissed,
 # the four answers and a final key are typed into the tool's new console
 # window, and what the tool printed and its exit status are checked.
-#   real_window_dialogue.sh ORBEL_EXE SCREEN_TEXT_EXE EXPECTED DISMISS OUTPUT [KEY]
+#   real_window_dialogue.sh ORBEL_EXE SCREEN_TEXT_EXE EXPECTED DISMISS START [KEY]
 # DISMISS: return, escape or close (a click on the box's close button).
-# OUTPUT:  console: standard output is the console; EXPECTED is the text the
+# START:   console: started in a console window of its own, its standard
+#                   streams that console; EXPECTED is the text the tool's new
 #                   console window shows at the end.
-#          file:    standard output is redirected to a file; EXPECTED is the
-#                   file's text (LF line ends; the file's are CR LF).
+#          file:    the same, with standard output redirected to a file;
+#                   EXPECTED is the file's text (LF line ends; the file's are
+#                   CR LF).
+#          detached-HANDLES: started with no console at all by the launcher
+#                   $DETACHED_START (detached_start.exe), with the standard
+#                   handles it names (system, null, invalid, nul: EXPECTED is
+#                   the console's text; file: standard output to a file,
+#                   EXPECTED is the file's text).
 # KEY:     the key that ends the run (an xdotool name, default q). Where it is
 #          given, Shift, Ctrl and Caps Lock are pressed alone first, and the
 #          tool must go on waiting.
@@ -19,20 +26,32 @@ exe=$1
 HARNESS_SCREEN_TEXT=$2
 expected=$3
 dismiss=$4
-output=$5
+start=$5
 final_key=${6:-}
 name=$(basename "$exe")
 fail() { echo "$*" >&2; exit 1; }
+case $start in
+    console | detached-system | detached-null | detached-invalid | detached-nul) output=console ;;
+    file | detached-file) output=file ;;
+    *) fail "unknown way to start: $start" ;;
+esac
 
 harness_start
 trap harness_stop EXIT
 out=$HARNESS_DIR/out.txt
-if [[ $output == file ]]; then
-    : > "$out"
-    harness_run_command "$(winepath -w "$exe" 2> /dev/null) > $(winepath -w "$out" 2> /dev/null)"
-else
-    harness_run "$exe"
-fi
+windows_path() { winepath -w "$1" 2> /dev/null; }
+case $start in
+    console) harness_run "$exe" ;;
+    file)
+        : > "$out"
+        harness_run_command "$(windows_path "$exe") > $(windows_path "$out")"
+        ;;
+    detached-file)
+        : > "$out"
+        harness_run "$DETACHED_START" file "$(windows_path "$exe")" "$(windows_path "$out")"
+        ;;
+    detached-*) harness_run "$DETACHED_START" "${start#detached-}" "$(windows_path "$exe")" ;;
+esac
 
 # The notice comes up first, alone: no console of the tool's, no output yet.
 box=$(harness_window '^Orbel$') || exit 1
@@ -78,6 +97,12 @@ if [[ $(shown) != "$(cat "$expected")" ]]; then
     diff <(shown) "$expected" >&2
     exit 1
 fi
+# A file holds the text byte for byte, each line end CR LF.
+if [[ $output == file ]] && ! cmp -s "$out" <(perl -pe 's/\n/\r\n/' "$expected"); then
+    echo "the file differs from $expected with CR LF line ends:" >&2
+    od -c "$out" | tail -n 5 >&2
+    exit 1
+fi
 [[ $(harness_wait_exit 2) == timeout ]] || fail "the tool ended before the key"
 if [[ -n $final_key ]]; then
     harness_key "$console" Shift_L Control_L Caps_Lock Caps_Lock
@@ -86,4 +111,4 @@ fi
 harness_key "$console" "${final_key:-q}"
 status=$(harness_wait_exit)
 [[ $status == 0 ]] || fail "exit status $status, expected 0"
-echo "notice dismissed by $dismiss, dialogue in a new console, output to the $output: as expected"
+echo "started as $start, notice dismissed by $dismiss, dialogue in a new console, output to the $output: as expected"

@@ -11,11 +11,13 @@
 #   harness_window TITLE        waits for a window whose title matches TITLE
 #                               (a regular expression); prints its id
 #   harness_has_window TITLE    true where such a window is up now
+#   harness_activate WIN        clicks the middle of a window's title bar, which
+#                               gives it the keyboard
 #   harness_click_close WIN     clicks the close button of a window's title bar
 #   harness_type WIN TEXT       types TEXT into the window
 #   harness_key WIN KEY...      presses keys (xdotool names: Return, Escape, q),
 #                               sent to the window as events
-#   harness_press WIN KEY       gives WIN the focus and presses KEY on the
+#   harness_press WIN KEY       activates WIN, gives it the focus and presses KEY on the
 #                               virtual keyboard, again until WIN is gone (a
 #                               key sent to a message box as an event closes
 #                               it on the press, and wine then repeats the key
@@ -27,10 +29,12 @@
 # Every wait gives up after a timeout, so a test never hangs.
 
 HARNESS_TIMEOUT=${HARNESS_TIMEOUT:-60}
+HARNESS_HERE=$(dirname "${BASH_SOURCE[0]}")
 export WINEDEBUG=-all
 # A wine prefix of the harness's own (HARNESS_WINEPREFIX, else the default),
-# whose wine server is stopped after each run: a server kept from a run on
-# an earlier display can leave the next run without windows.
+# made afresh where it starts no program, whose wine server is stopped after
+# each run: a server kept from a run on an earlier display can leave the
+# next run without windows.
 export WINEPREFIX=${HARNESS_WINEPREFIX:-${WINEPREFIX:-$HOME/.wine}}
 
 harness_fail() {
@@ -53,7 +57,7 @@ harness_start() {
     export DISPLAY=":$(head -n 1 "$HARNESS_DIR/displayfd")"
     # With no window manager on the display, wine draws the title bars itself,
     # close buttons included.
-    [[ -d $WINEPREFIX ]] || wineboot -i > /dev/null 2>&1
+    sh "$HARNESS_HERE/wine_prefix.sh" "$WINEPREFIX" > /dev/null || harness_fail "no wine prefix that starts programs"
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f > /dev/null 2>&1
 }
 
@@ -71,6 +75,20 @@ harness_run_command() {
 
 harness_has_window() {
     [[ -n $(xdotool search --name "$1" 2> /dev/null) ]]
+}
+
+harness_activate() {
+    # A click in the middle of the title bar, as a person gives a window the
+    # keyboard: wine does not always give it to a message box by itself
+    # (seen with a manifest, after the console the tool was started with
+    # was given up). The click alone must leave the window up.
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$1")"
+    xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 10)) click 1 2> /dev/null
+    sleep 0.5
+    xdotool getwindowname "$1" > /dev/null 2>&1 && return 0
+    echo "window harness: a click on the title bar closed the window" >&2
+    return 1
 }
 
 harness_click_close() {
@@ -99,6 +117,7 @@ harness_key() {
 
 harness_press() {
     local i
+    harness_activate "$1" || return 1
     for ((i = 0; i < 10; i++)); do
         xdotool windowfocus --sync "$1" key "$2" 2> /dev/null
         sleep 0.5
