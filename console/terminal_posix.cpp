@@ -565,7 +565,15 @@ bool enterKeyMode()
     if (g_has[keyMode] != 0) {
         return true;
     }
-    return foreground() && switchOn(keyMode);
+    if (foreground() && switchOn(keyMode)) {
+        return true;
+    }
+    // Not to be had: nothing is left half set.
+    g_want[keyMode] = 0;
+    if (g_has[keyMode] != 0) {
+        switchOff(keyMode, TCSANOW);
+    }
+    return false;
 }
 
 void leaveKeyMode(PendingInput pending)

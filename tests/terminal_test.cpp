@@ -150,15 +150,8 @@ protected:
         for (int i = 0; i < 250 && readFile(modeAfter).empty(); ++i) {
             ::usleep(20000);
         }
-        ::usleep(100000); // for the shell's next prompt
-        EXPECT_EQ(term.paneFormat("#{alternate_on}"), "0") << "still in the alternate screen";
-        EXPECT_EQ(term.paneFormat("#{mouse_any_flag}"), "0") << "mouse reporting left on";
-        EXPECT_EQ(term.paneFormat("#{cursor_flag}"), "1") << "cursor left hidden";
-        EXPECT_FALSE(readFile(modeBefore).empty());
-        EXPECT_EQ(readFile(modeAfter), readFile(modeBefore)) << "stty -g differs";
         // The shell's screen: as before the run, then the next prompt.
         std::vector<std::string> before = splitLines(shellScreen);
-        const std::vector<std::string> after = splitLines(term.screen());
         std::size_t used = before.size();
         while (used > 0 && before[used - 1].empty()) {
             --used;
@@ -166,6 +159,17 @@ protected:
         if (!shellNote.empty()) {
             before.insert(before.begin() + static_cast<std::ptrdiff_t>(used++), shellNote);
         }
+        // The shell's next prompt, however busy the machine.
+        std::vector<std::string> after = splitLines(term.screen());
+        for (int i = 0; i < 250 && (after.size() <= used || after[used].empty()); ++i) {
+            ::usleep(20000);
+            after = splitLines(term.screen());
+        }
+        EXPECT_EQ(term.paneFormat("#{alternate_on}"), "0") << "still in the alternate screen";
+        EXPECT_EQ(term.paneFormat("#{mouse_any_flag}"), "0") << "mouse reporting left on";
+        EXPECT_EQ(term.paneFormat("#{cursor_flag}"), "1") << "cursor left hidden";
+        EXPECT_FALSE(readFile(modeBefore).empty());
+        EXPECT_EQ(readFile(modeAfter), readFile(modeBefore)) << "stty -g differs";
         ASSERT_GT(after.size(), used);
         for (std::size_t i = 0; i < used; ++i) {
             EXPECT_EQ(after[i], before[i]) << "row " << i + 1;
