@@ -410,9 +410,9 @@ void showMessageBox(const char* text, const char* caption)
     setMouseReporting(false);
     setCursorVisible(true);
     if (state.addressable) {
-        writeTerminal("\x1b[0m\x1b[2J", 8);
+        writeTerminal("\x1b[0m\x1b[2J");
     } else {
-        writeTerminal("\n", 1); // the line that asked for Enter ends
+        writeTerminal("\n"); // the line that asked for Enter ends
     }
     // What was typed while the box was up (a paste, a burst after the key
     // that dismissed it) must not answer the prompts.

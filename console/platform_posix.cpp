@@ -41,7 +41,7 @@ void messageBox(const char* text, const char* caption, unsigned int)
 void allocConsole()
 {
     if (posix::inOwnScreen()) {
-        posix::writeTerminal("\x1b[H\x1b[2J", 7);
+        posix::writeTerminal("\x1b[H\x1b[2J");
     }
 }
 

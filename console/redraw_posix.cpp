@@ -22,7 +22,7 @@ void redrawDialogueScreen()
     terminalSize(rows, columns);
     std::size_t size = 0;
     const char* text = screenfulOf(dialogueScreen(), rows, columns, size);
-    writeTerminal("\x1b[H\x1b[2J", 7);
+    writeTerminal("\x1b[H\x1b[2J");
     writeTerminal(text, size);
 }
 

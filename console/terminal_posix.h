@@ -62,6 +62,13 @@ bool waitUntilForeground();
 // (nothing where there is none, or the tool is in the background).
 void writeTerminal(const char* bytes, std::size_t size);
 
+// The same for a string literal, its length counted by the compiler.
+template <std::size_t N>
+void writeTerminal(const char (&text)[N])
+{
+    writeTerminal(text, N - 1);
+}
+
 // The run takes the terminal: waits while the tool is a background job, then
 // switches to the alternate screen where the terminal can address the
 // cursor. False where no terminal can be had.
