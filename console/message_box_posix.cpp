@@ -18,6 +18,7 @@
 #include "console/message_box_layout.h"
 #include "console/terminal_posix.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,10 @@ namespace {
 constexpr char kPlainPrompt[] = "Press Enter to continue. ";
 
 // One frame of the box, gathered and written at once.
+// The bytes of the frame being drawn: one frame at a time, in static
+// storage rather than on a stack that may be small.
+char g_frameBytes[1 << 16];
+
 class Frame {
 public:
     explicit Frame(const CharsetTable& charset) : charset_(charset) {}
@@ -66,13 +71,15 @@ public:
         text("\n");
         column_ = 1;
     }
-    void flush() { writeTerminal(buffer_, used_); }
+    void flush() { writeTerminal(g_frameBytes, used_); }
 
 private:
     void append(const char* s, std::size_t size)
     {
-        if (size <= sizeof buffer_ - used_) {
-            std::memcpy(buffer_ + used_, s, size);
+        // The largest frame, the box on the widest terminal, is far smaller.
+        assert(size <= sizeof g_frameBytes - used_);
+        if (size <= sizeof g_frameBytes - used_) {
+            std::memcpy(g_frameBytes + used_, s, size);
             used_ += size;
         }
     }
@@ -81,7 +88,6 @@ private:
     int column_ = 1;
     int limit_ = 1 << 30;
     std::size_t used_ = 0;
-    char buffer_[1 << 16];
 };
 
 struct BoxState {
@@ -314,7 +320,7 @@ Mouse mouseOf(const unsigned char* b, std::size_t n, const BoxLayout& l)
     return press ? Mouse::pressOnTarget : Mouse::releaseOnTarget;
 }
 
-bool is(const KeySequence& k, const char* text)
+bool sequenceIs(const KeySequence& k, const char* text)
 {
     return k.length == std::strlen(text) && std::memcmp(k.bytes, text, k.length) == 0;
 }
@@ -323,19 +329,19 @@ enum class Action { none, dismiss, up, down, pageUp, pageDown };
 
 Action actionOfKey(const KeySequence& k)
 {
-    if (is(k, "\r") || is(k, "\n") || is(k, " ") || is(k, "\x1b") || is(k, "\x1b\x1b")) {
+    if (sequenceIs(k, "\r") || sequenceIs(k, "\n") || sequenceIs(k, " ") || sequenceIs(k, "\x1b") || sequenceIs(k, "\x1b\x1b")) {
         return Action::dismiss;
     }
-    if (is(k, "\x1b[A") || is(k, "\x1bOA")) {
+    if (sequenceIs(k, "\x1b[A") || sequenceIs(k, "\x1bOA")) {
         return Action::up;
     }
-    if (is(k, "\x1b[B") || is(k, "\x1bOB")) {
+    if (sequenceIs(k, "\x1b[B") || sequenceIs(k, "\x1bOB")) {
         return Action::down;
     }
-    if (is(k, "\x1b[5~")) {
+    if (sequenceIs(k, "\x1b[5~")) {
         return Action::pageUp;
     }
-    if (is(k, "\x1b[6~")) {
+    if (sequenceIs(k, "\x1b[6~")) {
         return Action::pageDown;
     }
     return Action::none;

@@ -336,7 +336,7 @@ void onStop(int signal)
 
 // Installs a handler for `signal` unless the signal was ignored when the
 // tool started (as for a job run in the background without job control).
-bool handle(int signal, void (*handler)(int), int flags)
+bool installHandler(int signal, void (*handler)(int), int flags)
 {
     struct sigaction current{};
     if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
@@ -682,17 +682,17 @@ void installSignalHandlers()
 
     g_endingCount = 0;
     for (int i = 0; i < count; ++i) {
-        if (handle(ending[i], onEndingSignal, 0)) {
+        if (installHandler(ending[i], onEndingSignal, 0)) {
             g_ending[g_endingCount++] = ending[i];
         }
     }
     // SA_RESTART: a stop, a resize or a resume must not cut short a read of
     // the answers.
     for (const int s : {SIGTSTP, SIGTTIN, SIGTTOU}) {
-        handle(s, onStop, SA_RESTART);
+        installHandler(s, onStop, SA_RESTART);
     }
-    handle(SIGCONT, onContinue, SA_RESTART);
-    handle(SIGWINCH, onResize, SA_RESTART);
+    installHandler(SIGCONT, onContinue, SA_RESTART);
+    installHandler(SIGWINCH, onResize, SA_RESTART);
 
     struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
