@@ -3,12 +3,13 @@
 // ones against the exact reference.
 #include "decoder/decoder.h"
 #include "support/fixed_reference.h"
+#include "support/tool_run.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -24,11 +25,14 @@ class LongRuns : public ::testing::TestWithParam<LongRun> {};
 TEST_P(LongRuns, RowsAndBitsMatchAPlainDecoding)
 {
     const LongRun r = GetParam();
-    char command[512];
-    std::snprintf(command, sizeof command, "printf '%d %d %d %.17g\\n' | setsid -w %s", r.x, r.xLength, r.resultLength,
-                  r.p0, ORBEL_TOOL_PATH);
-    FILE* tool = ::popen(command, "r");
-    ASSERT_NE(tool, nullptr);
+    char answers[128];
+    std::snprintf(answers, sizeof answers, "%d %d %d %.17g\n", r.x, r.xLength, r.resultLength, r.p0);
+    orbel::testing::ToolOptions options;
+    options.input = answers;
+    options.timeoutMs = 110000;
+    const orbel::testing::ToolRun run = orbel::testing::runTool(options);
+    ASSERT_EQ(run.status, 0);
+    std::istringstream tool(run.out);
 
     // The plain loop: the arithmetic written out once more, not the decoder's.
     const double p[2] = {r.p0, 1.0 - r.p0};
@@ -38,12 +42,11 @@ TEST_P(LongRuns, RowsAndBitsMatchAPlainDecoding)
     double width = 1.0;
     std::string bits;
 
-    char line[1024];
     int step = 0;
     int checked = 0;
     bool inTrace = false;
-    while (std::fgets(line, sizeof line, tool) != nullptr) {
-        const std::string text(line);
+    for (std::string text; std::getline(tool, text);) {
+        text += '\n';
         if (!inTrace) {
             inTrace = text.rfind("F = ", 0) == 0;
             continue;
@@ -67,16 +70,9 @@ TEST_P(LongRuns, RowsAndBitsMatchAPlainDecoding)
         }
     }
     ASSERT_EQ(step, r.resultLength);
+    // The bits line, to the end of the output (no line end after it).
     std::string bitsLine;
-    if (std::fgets(line, sizeof line, tool) == nullptr) {
-        line[0] = '\0';
-    }
-    // The bits line is long: read it whole.
-    bitsLine = line;
-    while (std::fgets(line, sizeof line, tool) != nullptr) {
-        bitsLine += line;
-    }
-    ::pclose(tool);
+    std::getline(tool, bitsLine, '\0');
     EXPECT_EQ(bitsLine, bits) << "the bits line differs from the rows' symbols";
     EXPECT_GT(checked, 50);
 }
