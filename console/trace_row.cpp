@@ -209,17 +209,7 @@ std::int64_t writeHundreds(std::int32_t first, std::int32_t hundreds, const char
                 putWord(leading | ownBytes[j], block + j * rowLength);
             }
         }
-        const char* from = block;
-        std::size_t left = 100 * rowLength;
-        while (left > 0) {
-            char* p = reserveOutput(out, 1);
-            const std::size_t room = outputRoom(out);
-            const std::size_t n = room < left ? room : left;
-            std::memcpy(p, from, n);
-            commitOutput(out, p + n);
-            from += n;
-            left -= n;
-        }
+        writeOutput(out, block, 100 * rowLength);
     }
     return step;
 }
