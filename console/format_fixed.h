@@ -35,6 +35,7 @@
 #include "console/wide_multiply.h"
 
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -118,6 +119,7 @@ inline constexpr DigitPairs kDigitPairs = makeDigitPairs();
 // written; the unit tests check the ends and a sample).
 inline std::uint64_t eightDigits(std::uint32_t n)
 {
+    assert(n < 100000000u);
     constexpr int kPoint = 57;
     constexpr std::uint64_t kFraction = (std::uint64_t{1} << kPoint) - 1;
     std::uint64_t t = n * ((std::uint64_t{1} << kPoint) / 1000000 + 1);

@@ -18,6 +18,7 @@ struct SymbolRuns {
     static constexpr int kCapacity = 4096;
     int first;             // the symbol of the first run
     int count;             // runs recorded; the symbols alternate from run to run
+    int last;              // the symbol of the last run; -1 before the first symbol
     bool overflowed;       // more runs than kCapacity: the record is incomplete
     std::uint32_t length[kCapacity];
 };
@@ -26,6 +27,7 @@ inline void startSymbolRuns(SymbolRuns& runs)
 {
     runs.first = 0;
     runs.count = 0;
+    runs.last = -1;
     runs.overflowed = false;
 }
 
@@ -33,18 +35,20 @@ inline void startSymbolRuns(SymbolRuns& runs)
 inline void addSymbols(SymbolRuns& runs, int symbol, std::uint32_t repeat)
 {
     assert((symbol == 0 || symbol == 1) && repeat >= 1);
-    if (runs.count > 0 && ((runs.first + runs.count - 1) & 1) == symbol) {
+    if (symbol == runs.last) {
         runs.length[runs.count - 1] += repeat; // at most 2^31 - 1 symbols in all
         return;
     }
     if (runs.count >= SymbolRuns::kCapacity) {
         runs.overflowed = true;
+        runs.last = -1; // nothing more is recorded
         return;
     }
     if (runs.count == 0) {
         runs.first = symbol;
     }
     runs.length[runs.count++] = repeat;
+    runs.last = symbol;
 }
 
 // The symbol of run i.

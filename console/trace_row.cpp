@@ -152,6 +152,68 @@ void writeStretch(TraceRowWriter& w, std::int32_t firstStep, std::int32_t count,
     }
 }
 
+// A word of eight characters: character i in bits 8i to 8i + 7.
+std::uint64_t wordOf(const char* text, std::size_t length)
+{
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < length && i < 8; ++i) {
+        word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    }
+    return word;
+}
+
+void putWord(std::uint64_t word, char* out)
+{
+    for (int i = 0; i < 8; ++i) {
+        out[i] = static_cast<char>((word >> (8 * i)) & 0xff); // merged into one store where the byte order allows
+    }
+}
+
+// The rows of `hundreds` hundreds of steps from `first` (a multiple of 100,
+// at least 100), each row the step and the same short tail, off a terminal.
+// The rows of one hundred differ only in the digits before the step's last
+// two, and these are the same in all hundred: a block of 100 rows is made
+// once for each step width, and for each hundred only the first eight bytes
+// of its rows are stored anew, in one store a row (this hundred's leading
+// digits over the rest of those bytes, which are the row's own and kept in a
+// table), before the block is copied out. Returns the step after the last
+// row.
+std::int64_t writeHundreds(std::int32_t first, std::int32_t hundreds, const char* tail, std::size_t tailLength,
+                           Output& out)
+{
+    constexpr std::size_t kShortTail = 48;
+    assert(first >= 100 && first % 100 == 0 && tailLength <= kShortTail && hundreds >= 1);
+    char block[100 * (10 + kShortTail) + kShortTail];
+    std::uint64_t ownBytes[100]; // row j's first eight bytes less the leading digits
+    std::size_t digits = 0;      // the step width the block is made for
+    std::size_t rowLength = 0;
+    std::int64_t step = first;
+    for (std::int32_t h = 0; h < hundreds; ++h, step += 100) {
+        char text[11];
+        const std::size_t width = formatInteger(static_cast<std::int32_t>(step), text);
+        if (width != digits) {
+            digits = width;
+            rowLength = digits + tailLength;
+            for (std::size_t j = 0; j < 100; ++j) {
+                char* row = block + j * rowLength;
+                std::memcpy(row, text, digits - 2);
+                row[digits - 2] = static_cast<char>('0' + j / 10);
+                row[digits - 1] = static_cast<char>('0' + j % 10);
+                std::memcpy(row + digits, tail, kShortTail);
+                // Every row is at least 8 bytes long (3 digits and the tail).
+                ownBytes[j] = digits - 2 >= 8 ? 0 : wordOf(row, 8) & (~std::uint64_t{0} << (8 * (digits - 2)));
+            }
+        } else {
+            const std::uint64_t leading = wordOf(text, digits - 2);
+            for (std::size_t j = 0; j < 100; ++j) {
+                putWord(leading | ownBytes[j], block + j * rowLength);
+            }
+        }
+        writeOutput(out, block, 100 * rowLength);
+    }
+    return step;
+}
+
 } // namespace
 
 void writeRepeatedTraceRows(TraceRowWriter& w, const DecodeStep& first, std::int32_t count, Output& out)
@@ -177,10 +239,35 @@ void writeRepeatedTraceRows(TraceRowWriter& w, const DecodeStep& first, std::int
     *t++ = '\n';
     const std::size_t tailLength = static_cast<std::size_t>(t - tail);
     static_assert(kTraceRowCapacity >= 12 + kTailCapacity && kTraceRowCapacity >= 12 + kShortTail);
-    if (tailLength <= kShortTail) {
-        writeStretch<kShortTail>(w, first.step, count, tail, tailLength, out);
-    } else {
+    if (tailLength > kShortTail) {
         writeStretch<0>(w, first.step, count, tail, tailLength, out);
+        return;
+    }
+    if (out.interactive) {
+        writeStretch<kShortTail>(w, first.step, count, tail, tailLength, out);
+        return;
+    }
+    // Off a terminal: one row at a time up to a step that is a multiple of
+    // 100, then whole hundreds as blocks, then the rest one at a time.
+    std::int64_t step = first.step;
+    const std::int64_t end = std::int64_t{first.step} + count; // one past the last step
+    const std::int64_t blocksFrom = step < 100 ? 100 : (step + 99) / 100 * 100;
+    if (blocksFrom > step) {
+        const std::int64_t n = (blocksFrom < end ? blocksFrom : end) - step;
+        writeStretch<kShortTail>(w, static_cast<std::int32_t>(step), static_cast<std::int32_t>(n), tail, tailLength,
+                                 out);
+        step += n;
+    }
+    if (end - step >= 100) {
+        step = writeHundreds(static_cast<std::int32_t>(step), static_cast<std::int32_t>((end - step) / 100), tail,
+                             tailLength, out);
+        // The writer's step text follows the last row written.
+        w.step = 0;
+        trace_detail::updateStepSlowly(w, static_cast<std::int32_t>(step - 1));
+    }
+    if (end > step) {
+        writeStretch<kShortTail>(w, static_cast<std::int32_t>(step), static_cast<std::int32_t>(end - step), tail,
+                                 tailLength, out);
     }
 }
 

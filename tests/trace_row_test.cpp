@@ -166,6 +166,11 @@ TEST_F(OutputCapture, RepeatedRowsAreTheRowsOfEachStep)
         {{7, 0, 1e300, 0.0}, {8, 0, 1.79e308, 4e-320}, 2000},   // rows longer than the short copy
         {{kMax - 20, 1, 0.5, 0.5}, {kMax - 19, 1, 0.5, 0.5}, 20}, // up to the last step number
         {{0, 0, 0, 0}, {60, 0, 0.25, 0.125}, 0},
+        {{4, 1, 0.5, 0.0}, {5, 1, 0.5, 0.0}, 1000},            // whole hundreds from 100 on
+        {{9849, 0, 0.25, 0.0}, {9850, 0, 0.25, 0.0}, 400},     // hundreds across a new digit
+        {{99999, 0, 0.75, 0.0}, {100000, 0, 0.75, 0.0}, 12345}, // from a multiple of 100, past the buffer
+        {{99999899, 1, 0.5, 0.0}, {99999900, 1, 0.5, 0.0}, 250},   // eight digits, then nine
+        {{1999999899, 1, 0.5, 0.0}, {1999999900, 1, 0.5, 0.0}, 250}, // ten digits
     };
     for (const bool interactive : {false, true}) {
         for (const Stretch& st : stretches) {
