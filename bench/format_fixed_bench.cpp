@@ -5,7 +5,7 @@
 // step); and doubles spread over every exponent (random bit patterns, finite
 // ones). The benchmarks are meant to run interleaved and repeated
 // (bench/run-benchmarks does so).
-#include "console/format_fixed.h"
+#include "format_fixed.h"
 
 #include <benchmark/benchmark.h>
 

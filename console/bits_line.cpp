@@ -1,6 +1,6 @@
-#include "console/bits_line.h"
+#include "bits_line.h"
 
-#include "decoder/decode_runs.h"
+#include "decode_runs.h"
 
 #include <cstring>
 

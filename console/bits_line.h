@@ -7,9 +7,9 @@
 // settled, the rest of the line is the last symbol repeated.
 #pragma once
 
-#include "console/output.h"
-#include "console/symbol_runs.h"
-#include "decoder/decoder.h"
+#include "output.h"
+#include "symbol_runs.h"
+#include "decoder.h"
 
 #include <cstdint>
 

@@ -1,16 +1,16 @@
-#include "console/dialogue.h"
+#include "dialogue.h"
 
-#include "console/bits_line.h"
-#include "console/format_fixed.h"
-#include "console/input.h"
-#include "console/key_wait.h"
-#include "console/number_reader.h"
-#include "console/output.h"
-#include "console/platform.h"
-#include "console/symbol_runs.h"
-#include "console/trace_row.h"
-#include "decoder/decode_runs.h"
-#include "decoder/decoder.h"
+#include "bits_line.h"
+#include "format_fixed.h"
+#include "input.h"
+#include "key_wait.h"
+#include "number_reader.h"
+#include "output.h"
+#include "platform.h"
+#include "symbol_runs.h"
+#include "trace_row.h"
+#include "decode_runs.h"
+#include "decoder.h"
 
 #include <cstdio> // stdin, stdout for isConsole
 

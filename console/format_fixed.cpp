@@ -1,5 +1,5 @@
-#include "console/format_fixed.h"
-#include "console/wide_multiply.h"
+#include "format_fixed.h"
+#include "wide_multiply.h"
 
 #include <bit>
 #include <cassert>

@@ -32,7 +32,7 @@
 // elsewhere; all three give the same text wherever they give one.
 #pragma once
 
-#include "console/wide_multiply.h"
+#include "wide_multiply.h"
 
 #include <bit>
 #include <cassert>

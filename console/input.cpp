@@ -1,7 +1,7 @@
-#include "console/input.h"
+#include "input.h"
 
-#include "console/screen_record.h"
-#include "console/stream_io.h"
+#include "screen_record.h"
+#include "stream_io.h"
 
 #include <cassert>
 #include <cstring>

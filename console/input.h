@@ -10,7 +10,7 @@
 //   ESC [ 201 ~) are dropped, so a pasted answer reads as typed.
 #pragma once
 
-#include "console/number_reader.h"
+#include "number_reader.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // orbel: decodes a binary arithmetic code, step by step, at the console.
-#include "console/dialogue.h"
-#include "console/platform.h"
-#include "console/startup.h"
+#include "dialogue.h"
+#include "platform.h"
+#include "startup.h"
 
 int main()
 {

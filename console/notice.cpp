@@ -1,6 +1,6 @@
-#include "console/notice.h"
+#include "notice.h"
 
-#include "console/platform.h"
+#include "platform.h"
 
 #include <array>
 #include <cstddef>

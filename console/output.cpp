@@ -1,7 +1,7 @@
-#include "console/output.h"
+#include "output.h"
 
-#include "console/screen_record.h"
-#include "console/stream_io.h"
+#include "screen_record.h"
+#include "stream_io.h"
 
 #include <cstring>
 

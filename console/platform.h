@@ -1,5 +1,5 @@
 // What the front end needs of the operating system, beyond standard C++.
-// One implementation per platform: platform_posix.cpp, platform_windows.cpp.
+// One implementation per platform: posix/platform.cpp, windows/platform.cpp.
 #pragma once
 
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "console/startup.h"
+#include "startup.h"
 
-#include "console/notice.h"
-#include "console/platform.h"
+#include "notice.h"
+#include "platform.h"
 
 namespace orbel {
 

@@ -4,8 +4,8 @@
 // non-blocking, and any signal can cut a read or a write short. These calls
 // see such a stream through: they stop only where the stream itself has
 // failed or ended, never because a call was interrupted or would have
-// blocked. One implementation per platform: stream_io_posix.cpp,
-// stream_io_windows.cpp.
+// blocked. One implementation per platform: posix/stream_io.cpp,
+// windows/stream_io.cpp.
 #pragma once
 
 #include <cstddef>

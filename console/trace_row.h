@@ -20,9 +20,9 @@
 // The rows are the same, byte for byte, as if each were formatted on its own.
 #pragma once
 
-#include "console/format_fixed.h"
-#include "console/output.h"
-#include "decoder/decoder.h"
+#include "format_fixed.h"
+#include "output.h"
+#include "decoder.h"
 
 #include <bit>
 #include <cstddef>

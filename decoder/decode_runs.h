@@ -12,7 +12,7 @@
 // in decoder.cpp.
 #pragma once
 
-#include "decoder/decoder.h"
+#include "decoder.h"
 
 #include <bit>
 #include <cstdint>

@@ -1,5 +1,5 @@
-#include "decoder/decoder.h"
-#include "decoder/decode_runs.h"
+#include "decoder.h"
+#include "decode_runs.h"
 
 #include <bit>
 #include <cassert>

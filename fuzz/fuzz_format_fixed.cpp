@@ -1,7 +1,7 @@
 // Any 8 bytes as a double and a ninth byte for the decimals (0 to 17):
 // formatFixed, its exact path and its fast path (where that answers) must
 // each equal the exact big-number reference.
-#include "console/format_fixed.h"
+#include "format_fixed.h"
 #include "support/fixed_reference.h"
 
 #include <cstdint>

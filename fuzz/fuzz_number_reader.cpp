@@ -5,7 +5,7 @@
 // text, and the reading must end: each round consumes input. Where the last
 // byte is odd, the stream ends in a failed read instead of its end, and no
 // number may be accepted unless a byte after it was read before the failure.
-#include "console/number_reader.h"
+#include "number_reader.h"
 
 #include <cerrno>
 #include <cmath>

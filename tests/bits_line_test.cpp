@@ -1,6 +1,6 @@
-#include "console/bits_line.h"
-#include "console/symbol_runs.h"
-#include "decoder/decoder.h"
+#include "bits_line.h"
+#include "symbol_runs.h"
+#include "decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // own. This file is compiled twice: in the unit tests, and in a build of the
 // decoder with -O3 for a processor with fused multiply-add instructions, where
 // a compiler allowed to contract would decode other symbols.
-#include "decoder/decoder.h"
+#include "decoder.h"
 
 #include <gtest/gtest.h>
 

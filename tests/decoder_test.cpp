@@ -1,5 +1,5 @@
-#include "decoder/decode_runs.h"
-#include "decoder/decoder.h"
+#include "decode_runs.h"
+#include "decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/format_fixed.h"
+#include "format_fixed.h"
 #include "support/fixed_reference.h"
 
 #include <gtest/gtest.h>

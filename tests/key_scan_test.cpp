@@ -1,4 +1,4 @@
-#include "console/key_scan.h"
+#include "posix/key_scan.h"
 
 #include <gtest/gtest.h>
 

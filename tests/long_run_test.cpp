@@ -1,7 +1,7 @@
 // Long runs through the real tool: every row's step and symbol against a
 // plain decoding loop of this test's own, and sampled rows and the last
 // ones against the exact reference.
-#include "decoder/decoder.h"
+#include "decoder.h"
 #include "support/fixed_reference.h"
 #include "support/tool_run.h"
 

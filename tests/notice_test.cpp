@@ -1,6 +1,6 @@
-#include "console/dialogue.h"
-#include "console/message_box_layout.h"
-#include "console/notice.h"
+#include "dialogue.h"
+#include "posix/message_box_layout.h"
+#include "notice.h"
 #include "support/cp1251.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "console/number_reader.h"
+#include "number_reader.h"
 #include "support/string_source.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "console/screen_record.h"
+#include "screen_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Streams that fail, fall short, would block or are missing, made to happen
 // for real: the whole output must be the same, byte for byte, as that of a
 // run on well-behaved streams, and no answer may be lost.
-#include "console/input.h"
+#include "input.h"
 #include "support/clock.h"
 #include "support/pty_session.h"
 #include "support/tool_run.h"

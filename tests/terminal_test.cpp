@@ -1,6 +1,6 @@
 // The start-up notice and the tool's own screen on a POSIX terminal: tmux
 // servers of the tests' own, with a shell from which the tool is started.
-#include "console/notice.h"
+#include "notice.h"
 #include "support/cp1251.h"
 #include "support/tmux_session.h"
 

@@ -1,4 +1,4 @@
-#include "console/trace_row.h"
+#include "trace_row.h"
 #include "support/fixed_reference.h"
 
 #include <gtest/gtest.h>

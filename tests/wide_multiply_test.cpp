@@ -1,4 +1,4 @@
-#include "console/wide_multiply.h"
+#include "wide_multiply.h"
 
 #include <gtest/gtest.h>
 

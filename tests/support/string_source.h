@@ -1,7 +1,7 @@
 // An InputCursor over a string, for reading numbers in tests.
 #pragma once
 
-#include "console/number_reader.h"
+#include "number_reader.h"
 
 #include <string>
 

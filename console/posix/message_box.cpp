@@ -1,5 +1,5 @@
 // The escape sequences this file sends to the terminal (besides the mode
-// changes of terminal_posix.cpp: mouse reporting, cursor, key mode), none of
+// changes of terminal.cpp: mouse reporting, cursor, key mode), none of
 // them to a terminal that cannot address the cursor:
 //   ESC [ 2 J         erase the whole screen
 //   ESC [ H           cursor to the top left (before the plain form)
@@ -10,13 +10,13 @@
 // And the ones it reads besides keys: SGR mouse reports,
 //   ESC [ < button ; column ; row M   a press (m: a release); button 64 and
 //                                     65 are the wheel turned up and down.
-#include "console/message_box_posix.h"
+#include "posix/message_box.h"
 
-#include "console/charset_posix.h"
-#include "console/key_reader_posix.h"
-#include "console/key_scan.h"
-#include "console/message_box_layout.h"
-#include "console/terminal_posix.h"
+#include "posix/charset.h"
+#include "posix/key_reader.h"
+#include "posix/key_scan.h"
+#include "posix/message_box_layout.h"
+#include "posix/terminal.h"
 
 #include <cassert>
 #include <cstdio>

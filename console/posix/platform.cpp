@@ -1,14 +1,23 @@
 // POSIX stand-ins for the Windows console calls of the start-up sequence.
+// A terminal has one screen and no console to give up or open, so the
+// names mean here:
+//   freeConsole   the run takes the terminal (waiting while it is a
+//                 background job) and switches to its alternate screen, so
+//                 that the screen the tool was started from shows nothing of
+//                 the run and comes back as it was when the run ends;
+//   messageBox    a box drawn in the middle of that screen (message_box.h);
+//   allocConsole  the alternate screen is cleared, the cursor at the top left:
+//                 the tool's own console.
 // The escape sequence this file sends itself:
 //   ESC [ H ESC [ 2 J   cursor to the top left, erase the screen
 // (the alternate screen and the message box send theirs in
-// terminal_posix.cpp and message_box_posix.cpp).
-#include "console/platform.h"
+// terminal.cpp and message_box.cpp).
+#include "platform.h"
 
-#include "console/message_box_posix.h"
-#include "console/redraw_posix.h"
-#include "console/stream_io.h"
-#include "console/terminal_posix.h"
+#include "posix/message_box.h"
+#include "posix/redraw.h"
+#include "posix/terminal.h"
+#include "stream_io.h"
 
 #include <unistd.h>
 

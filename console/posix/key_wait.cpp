@@ -1,7 +1,7 @@
-#include "console/key_reader_posix.h"
-#include "console/key_wait.h"
-#include "console/redraw_posix.h"
-#include "console/terminal_posix.h"
+#include "posix/key_reader.h"
+#include "key_wait.h"
+#include "posix/redraw.h"
+#include "posix/terminal.h"
 
 namespace orbel {
 

@@ -1,6 +1,6 @@
-#include "console/key_reader_posix.h"
+#include "posix/key_reader.h"
 
-#include "console/terminal_posix.h"
+#include "posix/terminal.h"
 
 #include <cerrno>
 #include <poll.h>

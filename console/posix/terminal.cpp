@@ -11,7 +11,7 @@
 //                    modes are put back, as a signal may have cut into the
 //                    middle of a sequence
 // None of them is sent to a terminal that cannot address the cursor.
-#include "console/terminal_posix.h"
+#include "posix/terminal.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "console/key_wait.h"
+#include "key_wait.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "console/message_box_layout.h"
+#include "posix/message_box_layout.h"
 
 #include <cstdio>
 #include <cstring>

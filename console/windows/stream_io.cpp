@@ -1,4 +1,4 @@
-#include "console/stream_io.h"
+#include "stream_io.h"
 
 #include <windows.h>
 

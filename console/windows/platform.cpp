@@ -1,4 +1,4 @@
-#include "console/platform.h"
+#include "platform.h"
 
 #include <windows.h>
 

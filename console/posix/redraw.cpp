@@ -1,7 +1,7 @@
-#include "console/redraw_posix.h"
+#include "posix/redraw.h"
 
-#include "console/screen_record.h"
-#include "console/terminal_posix.h"
+#include "screen_record.h"
+#include "posix/terminal.h"
 
 namespace orbel::posix {
 

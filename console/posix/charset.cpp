@@ -1,6 +1,6 @@
-#include "console/charset_posix.h"
+#include "posix/charset.h"
 
-#include "console/message_box_layout.h"
+#include "posix/message_box_layout.h"
 
 #include <cstdlib>
 #include <cstring>
