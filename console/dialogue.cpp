@@ -3,6 +3,7 @@
 #include "bits_line.h"
 #include "format_fixed.h"
 #include "input.h"
+#include "integer_text.h"
 #include "key_wait.h"
 #include "number_reader.h"
 #include "output.h"
@@ -125,7 +126,7 @@ std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
         print(out, "Decoding error!\n");
     }
     writeOutput(out, "Result: Length: ");
-    char* count = reserveOutput(out, 11);
+    char* count = reserveOutput(out, kIntegerTextCapacity);
     commitOutput(out, count + formatInteger(result.count, count));
     print(out, "; Bits:\n");
 

@@ -1,5 +1,7 @@
 #include "trace_row.h"
 
+#include "integer_text.h"
+
 #include <bit>
 #include <cassert>
 #include <cstdint>
@@ -7,25 +9,6 @@
 #include <limits>
 
 namespace orbel {
-
-std::size_t formatInteger(std::int32_t value, char* out)
-{
-    char digits[11];
-    std::size_t n = 0;
-    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    std::size_t length = 0;
-    if (value < 0) {
-        out[length++] = '-';
-    }
-    while (n > 0) {
-        out[length++] = digits[--n];
-    }
-    return length;
-}
 
 namespace trace_detail {
 
@@ -53,7 +36,7 @@ void updateStepSlowly(TraceRowWriter& w, std::int32_t step)
             }
         }
     } else {
-        char text[11];
+        char text[kIntegerTextCapacity];
         const std::size_t length = formatInteger(step, text);
         w.prefixLength = length - 1;
         std::memcpy(w.stepPrefix, text, w.prefixLength);
@@ -189,7 +172,7 @@ std::int64_t writeHundreds(std::int32_t first, std::int32_t hundreds, const char
     std::size_t rowLength = 0;
     std::int64_t step = first;
     for (std::int32_t h = 0; h < hundreds; ++h, step += 100) {
-        char text[11];
+        char text[kIntegerTextCapacity];
         const std::size_t width = formatInteger(static_cast<std::int32_t>(step), text);
         if (width != digits) {
             digits = width;

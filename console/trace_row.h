@@ -64,10 +64,6 @@ struct TraceRowWriter {
     LastFixed width;
 };
 
-// Writes value as "%d" does (a minus sign where negative, no blanks) at out,
-// which has room for 11 characters; returns how many it wrote.
-std::size_t formatInteger(std::int32_t value, char* out);
-
 // A writer that has written no row yet.
 void startTraceRows(TraceRowWriter& writer);
 
