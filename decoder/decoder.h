@@ -81,6 +81,18 @@ double codeFraction(std::int32_t x, std::int32_t xLength);
 // accepted; `model` need not come from makeModel.
 int decodeStep(const SourceModel& model, double F, CodeInterval& interval);
 
+// Invariants of a run, for p(0) in [0, 1] (so that p(1) and q(1) lie in
+// [0, 1] too), after every step:
+// - 0 <= width <= 1, and width never grows;
+// - low never decreases, and low >= 0;
+// - low + width <= 1 up to rounding: each step's part lies inside the
+//   interval before it, except that the rounded boundary may stand a unit in
+//   the last place off the exact one;
+// - every boundary is >= 0, so an F of 0 or less decodes every symbol as 0.
+// Outside [0, 1] nothing of this holds: widths may grow without bound or
+// change sign, low may fall, and values may become infinite or NaN; the
+// rule runs on all the same and a NaN boundary decodes as symbol 1.
+//
 // Decodes max(resultLength, 0) symbols of F under `model`, starting from the
 // interval [0, 1). After each step it calls onStep(const DecodeStep&) once,
 // in step order, and begins the next step only when onStep has returned.
