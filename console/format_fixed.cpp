@@ -122,7 +122,7 @@ struct Big {
 // The exact expansions need at most: m * 5^1074 < 2^53 * 5^1074, 768 digits,
 // 86 limbs; m * 2^971 < 2^1024, 309 digits, 35 limbs.
 constexpr int kLimbs = 96;
-using Wide10 = Big<kLimbs>;
+using ExactExpansion = Big<kLimbs>;
 
 template <int Limbs>
 constexpr Big<Limbs> bigFrom(u64 v)
@@ -151,21 +151,22 @@ constexpr void multiplySmall(Big<Limbs>& b, u32 factor)
     }
 }
 
-// Multiplies b by base^exponent with factors that fit 32 bits: base^step.
+// Multiplies b by 5^exponent, in factors of 5^13, the largest power of five
+// that fits 32 bits.
 template <int Limbs>
-constexpr void multiplyPower(Big<Limbs>& b, u32 base, int exponent)
+constexpr void multiplyPowerOfFive(Big<Limbs>& b, int exponent)
 {
-    const int step = base == 2 ? 31 : 13;
+    constexpr int kStep = 13;
     u32 full = 1;
-    for (int i = 0; i < step; ++i) {
-        full *= base;
+    for (int i = 0; i < kStep; ++i) {
+        full *= 5;
     }
-    for (; exponent >= step; exponent -= step) {
+    for (; exponent >= kStep; exponent -= kStep) {
         multiplySmall(b, full);
     }
     u32 rest = 1;
     for (int i = 0; i < exponent; ++i) {
-        rest *= base;
+        rest *= 5;
     }
     if (rest != 1) {
         multiplySmall(b, rest);
@@ -179,24 +180,27 @@ constexpr void multiplyPower(Big<Limbs>& b, u32 base, int exponent)
 // factor below 2^8 to multiply in at run time, and a short product.
 constexpr int kTwoStep = 8;
 constexpr int kFiveStep = 64;
+constexpr int kPowersOfTwo = 122;  // 2^(8 * 121) covers the exponent 971
+constexpr int kPowersOfFive = 17;  // 5^(64 * 16) and a factor below 5^64 cover 1074
+constexpr int kPowerOfTwoLimbs = 36; // 2^968 has 292 digits, 33 limbs
 
 struct PowerTable {
-    Big<36> two[122];
-    Big<kLimbs> five[17];
+    Big<kPowerOfTwoLimbs> two[kPowersOfTwo];
+    Big<kLimbs> five[kPowersOfFive];
 };
 
 constexpr PowerTable makePowerTable()
 {
     PowerTable t{};
-    t.two[0] = bigFrom<36>(1);
-    for (int i = 1; i < 122; ++i) {
+    t.two[0] = bigFrom<kPowerOfTwoLimbs>(1);
+    for (int i = 1; i < kPowersOfTwo; ++i) {
         t.two[i] = t.two[i - 1];
         multiplySmall(t.two[i], 1u << kTwoStep);
     }
     t.five[0] = bigFrom<kLimbs>(1);
-    for (int i = 1; i < 17; ++i) {
+    for (int i = 1; i < kPowersOfFive; ++i) {
         t.five[i] = t.five[i - 1];
-        multiplyPower(t.five[i], 5, kFiveStep);
+        multiplyPowerOfFive(t.five[i], kFiveStep);
     }
     return t;
 }
@@ -204,7 +208,7 @@ constexpr PowerTable makePowerTable()
 constexpr PowerTable kPowers = makePowerTable();
 
 template <int A, int B>
-void multiplyBig(const Big<A>& a, const Big<B>& b, Wide10& r)
+void multiplyBig(const Big<A>& a, const Big<B>& b, ExactExpansion& r)
 {
     r.size = a.size + b.size;
     for (int i = 0; i < r.size; ++i) {
@@ -241,12 +245,12 @@ Decimal17 roundTo17Exact(u64 m, int e2)
     const bool scaleUp = e2 >= 0;
     const int s = scaleUp ? e2 : -e2;
     Big<8> small = bigFrom<8>(m);
-    Wide10 exact{};
+    ExactExpansion exact{};
     if (scaleUp) {
         multiplySmall(small, 1u << (s % kTwoStep));
         multiplyBig(small, kPowers.two[s / kTwoStep], exact);
     } else {
-        multiplyPower(small, 5, s % kFiveStep);
+        multiplyPowerOfFive(small, s % kFiveStep);
         multiplyBig(small, kPowers.five[s / kFiveStep], exact);
     }
 
