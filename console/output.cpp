@@ -7,10 +7,29 @@
 
 namespace orbel {
 
+namespace {
+
+bool writeToDescriptor(void* context, const char* bytes, std::size_t size)
+{
+    return writeAll(static_cast<Output*>(context)->fd, bytes, size);
+}
+
+} // namespace
+
 void openOutput(Output& out, int fd, bool interactive)
 {
+    out.destination = OutputDestination{writeToDescriptor, &out};
     out.fd = fd;
     out.interactive = interactive;
+    out.failed = false;
+    out.used = 0;
+}
+
+void openOutputTo(Output& out, OutputDestination destination)
+{
+    out.destination = destination;
+    out.fd = -1;
+    out.interactive = false;
     out.failed = false;
     out.used = 0;
 }
@@ -20,7 +39,7 @@ void flushOutput(Output& out)
     if (out.used == 0) {
         return;
     }
-    if (!out.failed && !writeAll(out.fd, out.buffer, out.used)) {
+    if (!out.failed && !out.destination.write(out.destination.context, out.buffer, out.used)) {
         out.failed = true;
     }
     if (out.interactive) {

@@ -1,12 +1,14 @@
-// The dialogue's output: text gathered in a buffer and written to a
-// descriptor in large blocks, through writeAll, so that no byte is lost to
-// an interrupted, short or would-block write.
+// Text gathered in a buffer and written out in large blocks, to a
+// destination: the dialogue's output descriptor (through writeAll, so that
+// no byte is lost to an interrupted, short or would-block write), or any
+// other writer (the notice box's frames go to the terminal so).
 //
-// On a terminal (interactive) every print is written out and flushed when it
-// ends, so a prompt is visible while its read waits and each trace row is on
-// the screen before the next step is taken; what is written there is noted
-// in the dialogue's screen record, to be drawn again when needed. Elsewhere (a file, a pipe) the
-// text is written when the buffer fills and at the end.
+// The dialogue's output on a terminal (interactive) is written out and
+// flushed at the end of every print, so a prompt is visible while its read
+// waits and each trace row is on the screen before the next step is taken;
+// what is written there is noted in the dialogue's screen record, to be drawn
+// again when needed. Elsewhere (a file, a pipe) the text is written when the
+// buffer fills and at the end.
 //
 // A write that fails for real (a closed pipe, a full disk, an I/O error) is
 // not reported: the stream is then taken as gone, and later prints are
@@ -19,8 +21,16 @@
 
 namespace orbel {
 
+// Where an Output's bytes go: write(context, bytes, size) writes them all, or
+// returns false where the destination has failed for good.
+struct OutputDestination {
+    bool (*write)(void* context, const char* bytes, std::size_t size);
+    void* context;
+};
+
 struct Output {
-    int fd;
+    OutputDestination destination;
+    int fd;           // the descriptor, for an Output opened on one
     bool interactive; // flush at the end of every print
     bool failed;      // a write failed; nothing more is written
     std::size_t used;
@@ -29,6 +39,10 @@ struct Output {
 
 // Prepares `out` for descriptor `fd`.
 void openOutput(Output& out, int fd, bool interactive);
+
+// Prepares `out` for another destination, written to when the buffer fills
+// and at each flush.
+void openOutputTo(Output& out, OutputDestination destination);
 
 // Writes out everything buffered.
 void flushOutput(Output& out);

@@ -17,8 +17,8 @@
 #include "posix/key_scan.h"
 #include "posix/message_box_layout.h"
 #include "posix/terminal.h"
+#include "output.h"
 
-#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,14 +30,24 @@ namespace {
 
 constexpr char kPlainPrompt[] = "Press Enter to continue. ";
 
-// One frame of the box, gathered and written at once.
-// The bytes of the frame being drawn: one frame at a time, in static
-// storage rather than on a stack that may be small.
-char g_frameBytes[1 << 16];
+bool writeToTerminal(void*, const char* bytes, std::size_t size)
+{
+    writeTerminal(bytes, size);
+    return true;
+}
 
+// The bytes of the frame being drawn: one frame at a time, in static
+// storage rather than on a stack that may be small, written to the terminal
+// at once when the frame is done.
+Output g_frameBytes;
+
+// One frame of the box, gathered and written at once.
 class Frame {
 public:
-    explicit Frame(const CharsetTable& charset) : charset_(charset) {}
+    explicit Frame(const CharsetTable& charset) : charset_(charset)
+    {
+        openOutputTo(g_frameBytes, OutputDestination{writeToTerminal, nullptr});
+    }
 
     void text(const char* s) { append(s, std::strlen(s)); }
     void moveTo(int row, int column)
@@ -71,23 +81,14 @@ public:
         text("\n");
         column_ = 1;
     }
-    void flush() { writeTerminal(g_frameBytes, used_); }
+    void flush() { flushOutput(g_frameBytes); }
 
 private:
-    void append(const char* s, std::size_t size)
-    {
-        // The largest frame, the box on the widest terminal, is far smaller.
-        assert(size <= sizeof g_frameBytes - used_);
-        if (size <= sizeof g_frameBytes - used_) {
-            std::memcpy(g_frameBytes + used_, s, size);
-            used_ += size;
-        }
-    }
+    void append(const char* s, std::size_t size) { writeOutput(g_frameBytes, s, size); }
 
     const CharsetTable& charset_;
     int column_ = 1;
     int limit_ = 1 << 30;
-    std::size_t used_ = 0;
 };
 
 struct BoxState {
