@@ -46,4 +46,7 @@ void openClosedStandardDescriptors();
 using StreamHook = void (*)();
 void setStreamHook(StreamHook hook);
 
+// Calls the hook, where one is set; for the platforms' writeAll and readSome.
+void callStreamHook();
+
 } // namespace orbel

@@ -22,12 +22,7 @@ const std::string kEndOfRun = "\x18\x1b[?1049l";
 // prompts) is forgotten.
 void startPastNotice(PtySession& tool)
 {
-    ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
-    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
-    tool.send("\r");
-    const std::string banner = "Orbel 1.0 - binary arithmetic decoder\r\n";
-    ASSERT_TRUE(tool.waitFor(banner));
-    tool.forgetOutputThrough(banner);
+    ASSERT_TRUE(orbel::testing::startPastNotice(tool, {ORBEL_TOOL_PATH}));
 }
 
 // Starts the tool, answers all four prompts on one line (with `after` left

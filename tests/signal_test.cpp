@@ -183,10 +183,7 @@ protected:
 TEST_F(EscapeDuringResizes, EndsTheKeyWait)
 {
     PtySession tool;
-    ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
-    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
-    tool.send("\r");
-    ASSERT_TRUE(tool.waitFor(kBanner));
+    ASSERT_TRUE(orbel::testing::startPastNotice(tool, {ORBEL_TOOL_PATH}));
     tool.send("27 6 5 0.6\r");
     ASSERT_TRUE(tool.waitFor("01001"));
     tool.send("\x1b");

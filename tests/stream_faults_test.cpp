@@ -22,6 +22,7 @@ using orbel::testing::nowMs;
 using orbel::testing::OutputKind;
 using orbel::testing::PtySession;
 using orbel::testing::runTool;
+using orbel::testing::startPastNotice;
 using orbel::testing::ToolOptions;
 using orbel::testing::ToolRun;
 
@@ -254,11 +255,7 @@ TEST(StreamFaults, ClosedDescriptorAtATerminal)
 TEST(StreamFaults, NonBlockingTerminal)
 {
     PtySession tool;
-    ASSERT_TRUE(tool.start({ORBEL_EXEC_WITH, "nonblock", "0", "--", ORBEL_TOOL_PATH}));
-    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
-    tool.send("\r");
-    ASSERT_TRUE(tool.waitFor(kBanner));
-    tool.forgetOutputThrough(kBanner); // the notice shows the prompts too
+    ASSERT_TRUE(startPastNotice(tool, {ORBEL_EXEC_WITH, "nonblock", "0", "--", ORBEL_TOOL_PATH}));
     ASSERT_TRUE(tool.waitFor("Input x (dec): "));
     tool.drain(400);
     EXPECT_EQ(tool.output().find("Input x length"), std::string::npos) << "the prompt did not wait for its answer";
@@ -277,10 +274,7 @@ TEST(StreamFaults, NonBlockingTerminal)
 TEST(StreamFaults, LongTraceOnANonBlockingTerminal)
 {
     PtySession tool;
-    ASSERT_TRUE(tool.start({ORBEL_EXEC_WITH, "nonblock", "1", "--", ORBEL_TOOL_PATH}));
-    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
-    tool.send("\r");
-    ASSERT_TRUE(tool.waitFor(kBanner));
+    ASSERT_TRUE(startPastNotice(tool, {ORBEL_EXEC_WITH, "nonblock", "1", "--", ORBEL_TOOL_PATH}));
     tool.send("1073741823 30 20000 1e-7\r");
     ASSERT_TRUE(tool.waitFor("Result: Length: 20000; Bits:\r\n", 60000));
     const std::string& shown = tool.output();
@@ -302,10 +296,7 @@ TEST(StreamFaults, PasteAtAPrompt)
     // A terminal left in bracketed-paste mode wraps pasted text in marks:
     // the answers read as typed.
     PtySession tool;
-    ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
-    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
-    tool.send("\r");
-    ASSERT_TRUE(tool.waitFor(kBanner));
+    ASSERT_TRUE(startPastNotice(tool, {ORBEL_TOOL_PATH}));
     tool.send("\x1b[200~27 6 5 0.6\x1b[201~\r");
     ASSERT_TRUE(tool.waitFor("01001"));
     EXPECT_EQ(tool.output().find("Please enter"), std::string::npos);

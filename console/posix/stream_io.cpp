@@ -9,14 +9,6 @@ namespace orbel {
 
 namespace {
 
-StreamHook g_hook = nullptr;
-
-void callHook()
-{
-    if (g_hook != nullptr) {
-        g_hook();
-    }
-}
 
 // Waits until `fd` is ready for `events`. False where the wait itself
 // failed; a descriptor that is in error or hung up counts as ready, so that
@@ -33,7 +25,7 @@ bool waitUntilReady(int fd, short events)
             return false;
         }
         if (ready < 0 && errno == EINTR) {
-            callHook();
+            callStreamHook();
         }
     }
 }
@@ -45,21 +37,16 @@ bool wouldBlock(int error)
 
 } // namespace
 
-void setStreamHook(StreamHook hook)
-{
-    g_hook = hook;
-}
-
 bool writeAll(int fd, const char* bytes, std::size_t size)
 {
-    callHook();
+    callStreamHook();
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
         if (n > 0) {
             bytes += n;
             size -= static_cast<std::size_t>(n);
         } else if (n < 0 && errno == EINTR) {
-            callHook();
+            callStreamHook();
         } else if (n < 0 && wouldBlock(errno)) {
             if (!waitUntilReady(fd, POLLOUT)) {
                 return false;
@@ -91,7 +78,7 @@ long readSome(int fd, char* buffer, std::size_t size)
     // The wait comes first, so that a signal while the tool waits for an
     // answer reaches the hook (a read(2) would be restarted by the kernel
     // after a handler installed with SA_RESTART).
-    callHook();
+    callStreamHook();
     for (;;) {
         if (!waitUntilReady(fd, POLLIN)) {
             return -1;
@@ -101,7 +88,7 @@ long readSome(int fd, char* buffer, std::size_t size)
             return static_cast<long>(n);
         }
         if (errno == EINTR) {
-            callHook();
+            callStreamHook();
         } else if (!wouldBlock(errno)) {
             return -1;
         }

@@ -8,14 +8,6 @@ namespace orbel {
 
 namespace {
 
-StreamHook g_hook = nullptr;
-
-void callHook()
-{
-    if (g_hook != nullptr) {
-        g_hook();
-    }
-}
 
 // Writes the bytes as they are, continuing after partial writes.
 bool writeHandle(HANDLE handle, const char* bytes, std::size_t size)
@@ -39,14 +31,9 @@ bool writeHandle(HANDLE handle, const char* bytes, std::size_t size)
 
 } // namespace
 
-void setStreamHook(StreamHook hook)
-{
-    g_hook = hook;
-}
-
 bool writeAll(int fd, const char* bytes, std::size_t size)
 {
-    callHook();
+    callStreamHook();
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
         return false;
@@ -77,7 +64,7 @@ void openClosedStandardDescriptors()
 
 long readSome(int fd, char* buffer, std::size_t size)
 {
-    callHook();
+    callStreamHook();
     const unsigned int count = size > 0x10000000 ? 0x10000000u : static_cast<unsigned int>(size);
     return static_cast<long>(_read(fd, buffer, count));
 }

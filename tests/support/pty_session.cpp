@@ -194,6 +194,20 @@ void PtySession::resize(unsigned short rows, unsigned short columns)
     ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
+bool startPastNotice(PtySession& tool, const std::vector<std::string>& command)
+{
+    const std::string banner = "Orbel 1.0 - binary arithmetic decoder\r\n";
+    if (!tool.start(command) || !tool.waitFor("[  OK  ]")) {
+        return false;
+    }
+    tool.send("\r");
+    if (!tool.waitFor(banner)) {
+        return false;
+    }
+    tool.forgetOutputThrough(banner);
+    return true;
+}
+
 bool sameMode(const termios& a, const termios& b)
 {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&

@@ -82,6 +82,12 @@ private:
     std::string output_;
 };
 
+// Starts the tool (`command`: the tool, or a launcher and its words that
+// start it) on a new terminal, dismisses its notice with Enter and waits for
+// the dialogue's banner; the output up to the banner's end is forgotten
+// (the notice shows the prompts too). False where a step did not happen.
+bool startPastNotice(PtySession& tool, const std::vector<std::string>& command);
+
 // True where both modes are the same in every field that stty -g shows.
 bool sameMode(const termios& a, const termios& b);
 
