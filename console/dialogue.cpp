@@ -55,8 +55,8 @@ void ask(Output& out, InputCursor& in, const char* prompt, const char* expected,
     }
 }
 
-// The dialogue's buffers, 68 KiB in all, in static storage: they have no
-// place on a stack that may be small.
+// The dialogue's buffers and the record of symbol runs, 84 KiB in all, in
+// static storage: they have no place on a stack that may be small.
 Output& dialogueOutput()
 {
     static Output out;
@@ -67,6 +67,12 @@ Input& dialogueInput()
 {
     static Input in;
     return in;
+}
+
+SymbolRuns& dialogueSymbolRuns()
+{
+    static SymbolRuns runs;
+    return runs;
 }
 
 // "<label><value with six decimals>\n"
@@ -109,7 +115,7 @@ std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
     // the bits line.
     TraceRowWriter rows;
     startTraceRows(rows);
-    SymbolRuns runs;
+    SymbolRuns& runs = dialogueSymbolRuns();
     startSymbolRuns(runs);
     const ResultWord result = decodeInRuns(
         model, F, d.resultLength,

@@ -37,7 +37,7 @@ bool fill(Input& in)
     }
     if (in.terminal) {
         // The terminal echoed what was typed: it is on the screen too.
-        noteScreenText(dialogueScreen(), in.buffer + in.end, static_cast<std::size_t>(n));
+        noteEchoedText(dialogueScreen(), in.buffer + in.end, static_cast<std::size_t>(n));
     }
     in.end += static_cast<std::size_t>(n);
     return true;

@@ -29,6 +29,26 @@ void noteScreenText(ScreenRecord& record, const char* bytes, std::size_t size)
     record.used += size;
 }
 
+void noteEchoedText(ScreenRecord& record, const char* bytes, std::size_t size)
+{
+    char shown[256];
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (used + 2 > sizeof shown) {
+            noteScreenText(record, shown, used);
+            used = 0;
+        }
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if ((c < 0x20 && c != '\n' && c != '\t') || c == 0x7f) {
+            shown[used++] = '^';
+            shown[used++] = static_cast<char>(c == 0x7f ? '?' : c + 0x40);
+        } else {
+            shown[used++] = bytes[i];
+        }
+    }
+    noteScreenText(record, shown, used);
+}
+
 const char* screenfulOf(const ScreenRecord& record, int rows, int columns, std::size_t& size)
 {
     const std::size_t width = static_cast<std::size_t>(columns);

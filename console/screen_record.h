@@ -23,6 +23,12 @@ void clearScreenRecord(ScreenRecord& record);
 // Adds text as it reached the screen.
 void noteScreenText(ScreenRecord& record, const char* bytes, std::size_t size);
 
+// Adds text typed at the terminal as the terminal's echo showed it: a control
+// character other than the line feed and the tab as ^ and a letter (ESC as
+// ^[, DEL as ^?), so that drawing the record again never sends a control
+// sequence that was typed.
+void noteEchoedText(ScreenRecord& record, const char* bytes, std::size_t size);
+
 // The end of the record that fills a screen of `rows` x `columns` (both at
 // least 1), as many whole lines as fit, a line longer than the screen is
 // wide taking several rows, the line the cursor is on included: returns

@@ -204,10 +204,25 @@ TEST(StreamFaults, PrintedTextReachesAFileBeforeEachAnswer)
 
 TEST(StreamFaults, SmallStack)
 {
+    for (const long long kib : {72, 48}) {
+        SCOPED_TRACE(std::to_string(kib) + " KiB");
+        ToolOptions o;
+        o.input = kHeavyTrace;
+        o.stackLimit = kib * 1024;
+        expectWholeOutput(runTool(o), kHeavyTrace);
+    }
+}
+
+TEST(StreamFaults, WriteOnlyInputEndsTheInput)
+{
+    // Standard input that is the write end of a pipe can never be read: the
+    // input fails at once, and the dialogue runs to its end.
     ToolOptions o;
-    o.input = kWorkedExample;
-    o.stackLimit = 72 * 1024;
-    expectWholeOutput(runTool(o), kWorkedExample);
+    o.inputKind = InputKind::writeOnly;
+    o.timeoutMs = 10000;
+    const ToolRun r = runTool(o);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Result: Length: 0; Bits:\n"), std::string::npos);
 }
 
 // Where a standard descriptor of the tool leads, read from /proc.
@@ -287,6 +302,40 @@ TEST(StreamFaults, LongTraceOnANonBlockingTerminal)
         ++at;
     }
     tool.drain(200);
+    tool.send("k");
+    EXPECT_EQ(tool.waitExit(), 0);
+}
+
+TEST(StreamFaults, EndsWhileTheTerminalIsPaused)
+{
+    // Ctrl+S holds the terminal's output: a signal that ends the tool must
+    // end it all the same, giving up on putting back what the terminal does
+    // not take.
+    PtySession tool;
+    ASSERT_TRUE(startPastNotice(tool, {ORBEL_TOOL_PATH}));
+    tool.send("\x13"); // Ctrl+S
+    tool.send("27 6 100000000 0.6\r");
+    tool.drain(300);
+    tool.signal(SIGTERM);
+    EXPECT_EQ(tool.waitExit(5000), 128 + SIGTERM);
+}
+
+TEST(StreamFaults, ResumeJustBeforeAWaitRedraws)
+{
+    // SIGCONT comes after the tool has looked for a resume and before its
+    // wait for an answer begins (the preloaded library holds each wait back
+    // for a while): the screen is drawn again all the same, at once.
+    PtySession tool;
+    ASSERT_TRUE(startPastNotice(tool, {"/usr/bin/env", "LD_PRELOAD=" ORBEL_FAULT_LIBRARY, "ORBEL_DELAY_WAITS_MS=800",
+                                       "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0", ORBEL_TOOL_PATH}));
+    tool.send("27\r");
+    ASSERT_TRUE(tool.waitFor("Input x length (dec): "));
+    tool.forgetOutputThrough("Input x length (dec): ");
+    tool.signal(SIGCONT);
+    EXPECT_TRUE(tool.waitFor(std::string(kBanner) + "\r\nInput x (dec): 27\r\nInput x length (dec): ", 3000))
+        << "not drawn again";
+    tool.send("6 5 0.6\r");
+    ASSERT_TRUE(tool.waitFor("01001"));
     tool.send("k");
     EXPECT_EQ(tool.waitExit(), 0);
 }

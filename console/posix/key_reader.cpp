@@ -3,6 +3,7 @@
 #include "posix/terminal.h"
 
 #include <cerrno>
+#include <csignal>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -57,15 +58,28 @@ KeyEvent readKeyEvent(KeyReader& r)
             }
             timeout = static_cast<int>(left);
         }
+        // The flags are looked at with the signals that set them blocked, and
+        // the wait lets them in only while it waits (ppoll), so that one that
+        // comes between the look and the wait cuts the wait short.
+        sigset_t wake;
+        sigset_t before;
+        sigemptyset(&wake);
+        sigaddset(&wake, SIGCONT);
+        sigaddset(&wake, SIGWINCH);
+        ::sigprocmask(SIG_BLOCK, &wake, &before);
         if (takeResumed()) {
             takeResize();
+            ::sigprocmask(SIG_SETMASK, &before, nullptr);
             return eventOf(KeyEventKind::resumed);
         }
         if (takeResize()) {
+            ::sigprocmask(SIG_SETMASK, &before, nullptr);
             return eventOf(KeyEventKind::resized);
         }
         pollfd p{terminalFd(), POLLIN, 0};
-        const int ready = ::poll(&p, 1, timeout);
+        const timespec wait{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
+        const int ready = ::ppoll(&p, 1, timeout < 0 ? nullptr : &wait, &before);
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
         if (ready < 0 && errno != EINTR && errno != EAGAIN) {
             return eventOf(KeyEventKind::gone);
         }

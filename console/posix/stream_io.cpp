@@ -1,6 +1,7 @@
 #include "stream_io.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -10,22 +11,30 @@ namespace orbel {
 namespace {
 
 
-// Waits until `fd` is ready for `events`. False where the wait itself
-// failed; a descriptor that is in error or hung up counts as ready, so that
-// the next read or write reports what happened.
+// Waits until `fd` is ready for `events`, calling the hook before each
+// wait. False where the wait itself failed; a descriptor that is in error or
+// hung up counts as ready, so that the next read or write reports what
+// happened. The hook looks at what SIGCONT's handler sets with SIGCONT
+// blocked, and the wait lets it in only while it waits (ppoll): a resume
+// that comes between the two still cuts the wait short.
 bool waitUntilReady(int fd, short events)
 {
+    sigset_t resume;
+    sigset_t before;
+    sigemptyset(&resume);
+    sigaddset(&resume, SIGCONT);
     for (;;) {
+        ::sigprocmask(SIG_BLOCK, &resume, &before);
+        callStreamHook();
         pollfd p{fd, events, 0};
-        const int ready = ::poll(&p, 1, -1);
+        const int ready = ::ppoll(&p, 1, nullptr, &before);
+        const int error = errno;
+        ::sigprocmask(SIG_SETMASK, &before, nullptr);
         if (ready > 0) {
             return (p.revents & POLLNVAL) == 0;
         }
-        if (ready < 0 && errno != EINTR && errno != EAGAIN) {
+        if (ready < 0 && error != EINTR && error != EAGAIN) {
             return false;
-        }
-        if (ready < 0 && errno == EINTR) {
-            callStreamHook();
         }
     }
 }
@@ -75,10 +84,15 @@ void openClosedStandardDescriptors()
 
 long readSome(int fd, char* buffer, std::size_t size)
 {
+    // A descriptor open for writing only never becomes readable: the read
+    // fails at once, as read(2) would.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags == -1 || (flags & O_ACCMODE) == O_WRONLY) {
+        return -1;
+    }
     // The wait comes first, so that a signal while the tool waits for an
     // answer reaches the hook (a read(2) would be restarted by the kernel
     // after a handler installed with SA_RESTART).
-    callStreamHook();
     for (;;) {
         if (!waitUntilReady(fd, POLLIN)) {
             return -1;

@@ -61,9 +61,15 @@ sigset_t g_handled; // every signal with a handler of this file
 int g_ending[96];
 int g_endingCount = 0;
 
+// Set while a handler puts the terminal back: its writes give up on a
+// terminal that takes nothing (its output paused with Ctrl+S, say), so that
+// the tool can always end and stop.
+volatile std::sig_atomic_t g_inHandler = 0;
+
 // Writes all bytes to the terminal, whoever's job it is. Async-signal-safe:
-// write(2) and poll(2) only; a terminal that takes nothing for a second is
-// given up.
+// write(2) and poll(2) only. The descriptor is non-blocking: the tool's own
+// flow waits for a terminal that takes nothing now as long as it takes; a
+// handler gives up after a second.
 void send(const char* bytes, std::size_t size)
 {
     int stalls = 0;
@@ -72,9 +78,10 @@ void send(const char* bytes, std::size_t size)
         if (n > 0) {
             bytes += n;
             size -= static_cast<std::size_t>(n);
+            stalls = 0;
         } else if (n < 0 && errno == EINTR) {
             continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ++stalls <= 10) {
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && (g_inHandler == 0 || ++stalls <= 10)) {
             pollfd p{g_fd, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
@@ -235,7 +242,9 @@ void setAction(int signal, void (*handler)(int), int flags)
 {
     struct sigaction action{};
     action.sa_handler = handler;
-    action.sa_flags = flags;
+    // On the alternate stack: a handler must run also when the fault is that
+    // the stack ran out.
+    action.sa_flags = flags | SA_ONSTACK;
     action.sa_mask = g_handled;
     ::sigaction(signal, &action, nullptr);
 }
@@ -251,6 +260,7 @@ void endingSignalsTo(void (*handler)(int))
 
 void onEndingSignal(int signal)
 {
+    g_inHandler = 1; // the process ends here: never cleared
     // Nothing may stop the putting back; in the background only the screen's
     // modes are put back (the shell's mode is not the tool's to change).
     struct sigaction ignore{};
@@ -306,9 +316,12 @@ void onContinue(int)
 void onStop(int signal)
 {
     const int errnoBefore = errno;
+    const std::sig_atomic_t inHandlerBefore = g_inHandler;
+    g_inHandler = 1;
     if (foreground()) {
         putBack(true);
     }
+    g_inHandler = inHandlerBefore;
     endingSignalsTo(SIG_DFL);
     setAction(signal, SIG_DFL, 0);
     sigset_t open;
@@ -451,7 +464,10 @@ bool foundInList(const char* list, const char* term)
 int terminalFd()
 {
     if (g_fd == -2) {
-        g_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        // Non-blocking, so that a terminal that takes no bytes (Ctrl+S) cannot
+        // hold a handler that puts it back; the writes and the key reader
+        // wait for it themselves.
+        g_fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         if (g_fd >= 0 && ::isatty(g_fd) == 0) {
             ::close(g_fd);
             g_fd = -1;
@@ -671,6 +687,13 @@ void installSignalHandlers()
         ending[count++] = s;
     }
 #endif
+
+    // A stack of their own for the handlers (SA_ONSTACK), in static storage.
+    static char handlerStack[64 * 1024];
+    stack_t alternate{};
+    alternate.ss_sp = handlerStack;
+    alternate.ss_size = sizeof handlerStack;
+    ::sigaltstack(&alternate, nullptr);
 
     sigemptyset(&g_handled);
     for (int i = 0; i < count; ++i) {

@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include <io.h>
+#include <stdlib.h>
 
 namespace orbel {
 
 namespace {
-
 
 // Writes the bytes as they are, continuing after partial writes.
 bool writeHandle(HANDLE handle, const char* bytes, std::size_t size)
@@ -66,7 +66,18 @@ long readSome(int fd, char* buffer, std::size_t size)
 {
     callStreamHook();
     const unsigned int count = size > 0x10000000 ? 0x10000000u : static_cast<unsigned int>(size);
-    return static_cast<long>(_read(fd, buffer, count));
+    for (;;) {
+        const int n = _read(fd, buffer, count);
+        if (n >= 0) {
+            return static_cast<long>(n);
+        }
+        // A pipe in non-blocking mode (PIPE_NOWAIT) with nothing in it yet:
+        // the answers are still to come, so wait a moment and read again.
+        if (_doserrno != ERROR_NO_DATA) {
+            return -1;
+        }
+        Sleep(1);
+    }
 }
 
 } // namespace orbel

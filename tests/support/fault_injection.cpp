@@ -9,16 +9,24 @@
 //   ORBEL_FAIL_READS=N:E,...       the same for read(2) from descriptor 0
 //   ORBEL_READ_AT_MOST=K           every read from descriptor 0 reads at most K
 //                                  bytes
+//   ORBEL_DELAY_WAITS_MS=M         every ppoll(2) with no timeout starts M
+//                                  milliseconds late, to widen the moment
+//                                  between looking at a signal's flag and the
+//                                  wait
 // Everything else goes straight to the C library.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
 
 using ReadCall = ssize_t (*)(int, void*, size_t);
+using PpollCall = int (*)(pollfd*, nfds_t, const timespec*, const sigset_t*);
 using WriteCall = ssize_t (*)(int, const void*, size_t);
 
 // The errno for the Nth call, or 0, from a list like "2:EINTR,5:EAGAIN".
@@ -96,4 +104,17 @@ extern "C" ssize_t read(int fd, void* bytes, size_t size)
         }
     }
     return next(fd, bytes, size);
+}
+
+extern "C" int ppoll(pollfd* fds, nfds_t count, const timespec* timeout, const sigset_t* mask)
+{
+    static PpollCall next = reinterpret_cast<PpollCall>(dlsym(RTLD_NEXT, "ppoll"));
+    const char* delay = std::getenv("ORBEL_DELAY_WAITS_MS");
+    if (delay != nullptr && timeout == nullptr) {
+        const long ms = std::strtol(delay, nullptr, 10);
+        timespec pause{ms / 1000, (ms % 1000) * 1000000L};
+        while (nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+        }
+    }
+    return next(fds, count, timeout, mask);
 }

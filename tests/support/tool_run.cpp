@@ -140,6 +140,13 @@ ToolRun runTool(const ToolOptions& o)
         }
         inputFd = p[0];
         feed = p[1];
+    } else if (o.inputKind == InputKind::writeOnly) {
+        int p[2];
+        if (::pipe(p) != 0) {
+            return ToolRun{};
+        }
+        inputFd = p[1];
+        feed = p[0]; // kept open: the pipe has a reader, so the write end stays valid
     }
     int outPipe[2] = {-1, -1};
     int errPipe[2] = {-1, -1};
@@ -198,7 +205,7 @@ ToolRun runTool(const ToolOptions& o)
             ::waitpid(pid, nullptr, 0);
             break;
         }
-        if (feed >= 0 && nextChunk < chunks.size() && now >= nextChunkAt) {
+        if (feed >= 0 && o.inputKind == InputKind::pipe && nextChunk < chunks.size() && now >= nextChunkAt) {
             const std::string& c = chunks[nextChunk++];
             for (std::size_t done = 0; done < c.size();) {
                 const ssize_t n = ::write(feed, c.data() + done, c.size() - done);
@@ -209,7 +216,7 @@ ToolRun runTool(const ToolOptions& o)
             }
             nextChunkAt = now + o.chunkDelayMs;
         }
-        if (feed >= 0 && nextChunk == chunks.size()) {
+        if (feed >= 0 && o.inputKind == InputKind::pipe && nextChunk == chunks.size()) {
             ::close(feed); // the end of the input
             feed = -1;
         }

@@ -19,6 +19,7 @@ enum class InputKind {
     pipe,   // a pipe, fed `input` in `inputChunks` pieces (or whole)
     empty,  // /dev/null
     closed, // descriptor 0 closed
+    writeOnly, // the write end of a pipe (which never has anything to read)
 };
 
 enum class OutputKind {
