@@ -82,8 +82,9 @@ harness_activate() {
     # keyboard: wine does not always give it to a message box by itself
     # (seen with a manifest, after the console the tool was started with
     # was given up). The click alone must leave the window up.
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$1")"
+    local X Y WIDTH HEIGHT SCREEN WINDOW geometry
+    geometry=$(xdotool getwindowgeometry --shell "$1" 2> /dev/null) || return 1
+    eval "$geometry"
     xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + 10)) click 1 2> /dev/null
     sleep 0.5
     xdotool getwindowname "$1" > /dev/null 2>&1 && return 0
@@ -116,9 +117,17 @@ harness_key() {
 }
 
 harness_press() {
+    # Until the window is gone, for HARNESS_TIMEOUT seconds: on a loaded
+    # machine wine may take its time to give the box the keyboard, so the
+    # title bar is clicked again every two seconds. The first click, before
+    # any key, shows that a click alone leaves the window up; a window gone
+    # after a later one was closed by a key before it.
     local i
     harness_activate "$1" || return 1
-    for ((i = 0; i < 10; i++)); do
+    for ((i = 0; i < HARNESS_TIMEOUT * 2; i++)); do
+        if ((i > 0 && i % 4 == 0)); then
+            harness_activate "$1" 2> /dev/null || return 0
+        fi
         xdotool windowfocus --sync "$1" key "$2" 2> /dev/null
         sleep 0.5
         xdotool getwindowname "$1" > /dev/null 2>&1 || return 0
