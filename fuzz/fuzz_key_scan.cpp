@@ -13,10 +13,11 @@ namespace {
 
 const char* const kKeys[] = {
     "a", "\r", " ", "\x03", "\x7f", "\xd0\x96", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\x1b[A", "\x1b[1;5C",
-    "\x1b[3~", "\x1b[15~", "\x1b[24~", "\x1bOP", "\x1bO2Q", "\x1b[[A", "\x1b\x1b[B", "\x1bx",
+    "\x1b[3~", "\x1b[15~", "\x1b[24~", "\x1bOP", "\x1bO2Q", "\x1b[[A", "\x1b\x1b[B", "\x1bx", "\x1b[Z",
+    "\x1b[29~", "\x1b[34;2~",
 };
 const char* const kIgnored[] = {"\x1b[I", "\x1b[O", "\x1b[200~", "\x1b[201~", "\x1b[<0;10;5M", "\x1b[<0;10;5m",
-                                "\x1b[M !!", "\x1b[29~"};
+                                "\x1b[M !!", "\x1b[30~", "\x1b[12;40R", "\x1b]11;rgb:0000/0000/0000\x07"};
 
 bool between(const orbel::KeyBuffer& b)
 {
