@@ -89,43 +89,39 @@ const std::vector<double>& valuesOf(const benchmark::State& state)
     }
 }
 
-void BM_formatFixed(benchmark::State& state)
+// One benchmark body for every formatter: `format(value, decimals, text,
+// capacity)` writes the text and returns something that depends on it.
+template <class Format>
+void formatEach(benchmark::State& state, Format format)
 {
     const std::vector<double>& values = valuesOf(state);
     const int decimals = static_cast<int>(state.range(0));
     char text[orbel::kFixedTextCapacity];
     std::size_t i = 0;
     for (auto _ : state) {
-        char* end = orbel::formatFixed(values[i++ % kValues], decimals, text);
-        benchmark::DoNotOptimize(end);
+        auto result = format(values[i++ % kValues], decimals, text, sizeof text);
+        benchmark::DoNotOptimize(result);
         benchmark::ClobberMemory();
     }
+}
+
+void BM_formatFixed(benchmark::State& state)
+{
+    formatEach(state, [](double v, int decimals, char* text, std::size_t) { return orbel::formatFixed(v, decimals, text); });
 }
 
 void BM_toChars(benchmark::State& state)
 {
-    const std::vector<double>& values = valuesOf(state);
-    const int decimals = static_cast<int>(state.range(0));
-    char text[orbel::kFixedTextCapacity];
-    std::size_t i = 0;
-    for (auto _ : state) {
-        auto r = std::to_chars(text, text + sizeof text, values[i++ % kValues], std::chars_format::fixed, decimals);
-        benchmark::DoNotOptimize(r.ptr);
-        benchmark::ClobberMemory();
-    }
+    formatEach(state, [](double v, int decimals, char* text, std::size_t capacity) {
+        return std::to_chars(text, text + capacity, v, std::chars_format::fixed, decimals).ptr;
+    });
 }
 
 void BM_snprintf(benchmark::State& state)
 {
-    const std::vector<double>& values = valuesOf(state);
-    const int decimals = static_cast<int>(state.range(0));
-    char text[orbel::kFixedTextCapacity];
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const int n = std::snprintf(text, sizeof text, "%.*f", decimals, values[i++ % kValues]);
-        benchmark::DoNotOptimize(n);
-        benchmark::ClobberMemory();
-    }
+    formatEach(state, [](double v, int decimals, char* text, std::size_t capacity) {
+        return std::snprintf(text, capacity, "%.*f", decimals, v);
+    });
 }
 
 // Arguments: decimals, value set (0: uniform in [0, 1), 1: every exponent,
