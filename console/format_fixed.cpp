@@ -47,9 +47,13 @@ struct Decimal17 {
     int exponent;
 };
 
+// q18 holds exactly 18 digits.
 Decimal17 roundTo17(u64 q18, int log10Value)
 {
-    return Decimal17{q18 / 10 + (q18 % 10 >= 5 ? 1 : 0), log10Value - 16};
+    assert(q18 >= 100000000000000000ull && q18 <= 999999999999999999ull);
+    const Decimal17 v{q18 / 10 + (q18 % 10 >= 5 ? 1 : 0), log10Value - 16};
+    assert(v.digits >= 10000000000000000ull && v.digits <= 100000000000000000ull);
+    return v;
 }
 
 // floor(log10(2^b)) for |b| < 2136: exact there, as no multiple b*log10(2)
@@ -96,9 +100,12 @@ constexpr u64 kPow5[28] = {
 // m * 5^j is below 2^116, so the product and the shift are exact.
 u64 scaledFloor(u64 m, int e2, int j)
 {
+    assert(j >= 0 && j <= 27);
     const Product128 p = multiply64(m, kPow5[j]);
     const int t = e2 + j; // m * 10^j * 2^e2 = m * 5^j * 2^t
     if (t >= 0) {
+        // The result is below 2^64: nothing is shifted out of the product.
+        assert(p.hi == 0 && t < 64 && (t == 0 || (p.lo >> (64 - t)) == 0));
         return p.lo << t;
     }
     const int shift = -t;
