@@ -101,9 +101,9 @@ long readSome(int fd, char* buffer, std::size_t size)
         if (n >= 0) {
             return static_cast<long>(n);
         }
-        if (errno == EINTR) {
-            callStreamHook();
-        } else if (!wouldBlock(errno)) {
+        // Interrupted or would block: the wait at the top calls the hook and
+        // waits again.
+        if (errno != EINTR && !wouldBlock(errno)) {
             return -1;
         }
     }
