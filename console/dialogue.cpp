@@ -109,20 +109,20 @@ std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
     const double F = codeFraction(d.x, d.xLength);
     printReal(out, "F = ", F);
 
-    // One trace row per step, each shown before the next step is taken; the
-    // steps after the interval has settled are written as one stretch.
-    // The symbols are recorded as they go by, as runs of equal symbols, for
-    // the bits line.
+    // One trace row per step. On a terminal each row is shown before the
+    // next step is taken; elsewhere the steps are taken and their rows
+    // written in batches. The steps after the interval has settled are
+    // written as one stretch. The symbols are recorded as they go by, as
+    // runs of equal symbols, for the bits line.
     TraceRowWriter rows;
     startTraceRows(rows);
     SymbolRuns& runs = dialogueSymbolRuns();
     startSymbolRuns(runs);
-    const ResultWord result = decodeInRuns(
-        model, F, d.resultLength,
-        [&out, &rows, &runs](const DecodeStep& step) {
-            commitOutput(out, writeTraceRow(rows, step, reserveOutput(out, kTraceRowCapacity)));
-            endPrint(out);
-            addSymbols(runs, step.symbol, 1);
+    const ResultWord result = decodeInBatches(
+        model, F, d.resultLength, out.interactive ? 1 : kStepBatchCapacity,
+        [&out, &rows, &runs](std::int32_t firstStep, const StepBatch& batch) {
+            writeTraceBatch(rows, firstStep, batch, out);
+            addSymbolBatch(runs, batch.symbols, batch.count);
         },
         [&out, &rows, &runs](const DecodeStep& first, std::int32_t count) {
             writeRepeatedTraceRows(rows, first, count, out);

@@ -24,7 +24,8 @@
 //   number for the rest.
 // - formatFixedFast, for |value| below 1 with 1 to 8 decimals (the trace's
 //   figures): one 64 x 64-bit product, v * 10^decimals exactly to 27 bits
-//   after the point, and the digits written at fixed places. It declines the
+//   after the point, and the digits written at fixed places (values below
+//   2^-37 show as zeros without one). It declines the
 //   values it cannot prove right this way (about one in 10^8: those within
 //   2^-27 of a unit of the last place below a half, where stage 1 may carry
 //   onto the half) and every other value outside its range.
@@ -84,7 +85,7 @@ inline char* formatFixed(double value, int decimals, char* out)
 //   anything between    is left to the exact path, which settles it.
 //
 // v = m * 2^-s with s = 1075 - biased exponent; s is 53 or more below 1, and
-// at most 89 here (smaller values print as zeros on the exact path, quickly).
+// at most 89 here (smaller values show as zeros, and need no product).
 // X = floor(m * 2^11 * 10^decimals * 2^27 / 2^64) = floor(v * 10^decimals *
 // 2^(s - 26)) keeps every bit of v * 10^decimals from 2^(26 - s) up: the
 // integer part above bit r = s - 26 (27 to 63), the fraction's first 27 bits
@@ -132,11 +133,17 @@ inline std::uint64_t eightDigits(std::uint32_t n)
     return digits | std::uint64_t{kDigitPairs.pair[t >> kPoint]} << 48;
 }
 
-// Stores the eight characters of a word from eightDigits at out[0 .. 8).
+// Stores the eight characters of a word (character i in bits 8i to 8i + 7,
+// as eightDigits makes them) at out[0 .. 8): one store where the machine is
+// little-endian (the compiler does not merge the byte stores everywhere).
 inline void putEightDigits(std::uint64_t digits, char* out)
 {
-    for (int i = 0; i < 8; ++i) {
-        out[i] = static_cast<char>((digits >> (8 * i)) & 0xff); // merged into one store where the byte order allows
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(out, &digits, sizeof digits);
+    } else {
+        for (int i = 0; i < 8; ++i) {
+            out[i] = static_cast<char>((digits >> (8 * i)) & 0xff);
+        }
     }
 }
 
@@ -147,16 +154,27 @@ struct FastFixed {
     bool negative;
 };
 
-// The fast path's figure for the double with bits `bits`, or false where the
-// fast path does not apply or cannot prove it. 1 <= decimals <= 8 is checked
-// here.
-inline bool fastFixedFigure(std::uint64_t bits, int decimals, FastFixed& figure)
+// Doubles whose bits lie below these (+0, the subnormals and the normals
+// below 2^-37) show as zero at 1 to 8 decimals: such a value is below
+// 10^-8 / 2, and its 17-digit form is too.
+inline constexpr std::uint64_t kFastZeroBelow = std::uint64_t{986} << 52;
+
+// The fast path's figure for a non-negative double, `bits` its bits with the
+// sign bit clear, at `decimals` places (1 to 8, not checked here), or false
+// where the value is 1 or more, not finite, or its figure cannot be proved
+// this way. For any other bits (a sign bit set) it returns false too.
+inline bool fastFixedMagnitude(std::uint64_t bits, int decimals, std::uint64_t& shown)
 {
     using std::uint64_t;
-    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    assert(decimals >= 1 && decimals <= 8);
+    if (bits < kFastZeroBelow) {
+        shown = 0;
+        return true;
+    }
     // s = 1075 - biased runs from 53 to 89 for biased exponents 986 to 1022.
-    if (static_cast<unsigned>(decimals - 1) > 7u || static_cast<unsigned>(biased - 986) > 36u) {
-        return false; // decimals outside 1 to 8; |value| >= 1, not finite, below 2^-37, zero or subnormal
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased > 1022) {
+        return false; // 1 or more, not finite, or a sign bit
     }
     const uint64_t m11 = (bits << 11) | (uint64_t{1} << 63); // m * 2^11, with the leading one
     const uint64_t x = multiply64(m11, kPow10[decimals] << 27).hi;
@@ -165,9 +183,23 @@ inline bool fastFixedFigure(std::uint64_t bits, int decimals, FastFixed& figure)
     if ((fraction >> 37) == (uint64_t{1} << 26) - 1) {
         return false; // f in [1/2 - 2^-27, 1/2): stage 1 may carry it onto a half
     }
-    figure.shown = (x >> r) + (fraction >> 63);
-    figure.negative = (bits >> 63) != 0;
+    shown = (x >> r) + (fraction >> 63);
     return true;
+}
+
+// The fast path's figure for the double with bits `bits`, or false where the
+// fast path does not apply or cannot prove it. 1 <= decimals <= 8 is checked
+// here.
+inline bool fastFixedFigure(std::uint64_t bits, int decimals, FastFixed& figure)
+{
+    if (static_cast<unsigned>(decimals - 1) > 7u) {
+        return false;
+    }
+    const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+    // A zero of either sign has no sign; every other negative value has one,
+    // also where only zeros are shown.
+    figure.negative = (bits >> 63) != 0 && magnitude != 0;
+    return fastFixedMagnitude(magnitude, decimals, figure.shown);
 }
 
 // The text of a figure from fastFixedFigure: sign, "0." or "1." and the

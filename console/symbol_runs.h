@@ -9,6 +9,7 @@
 // same whatever the length of the run.
 #pragma once
 
+#include <bit>
 #include <cassert>
 #include <cstdint>
 
@@ -49,6 +50,25 @@ inline void addSymbols(SymbolRuns& runs, int symbol, std::uint32_t repeat)
     }
     runs.length[runs.count++] = repeat;
     runs.last = symbol;
+}
+
+// Adds the first `count` (1 to 64) symbols of `symbols` (bit i the i-th),
+// run by run.
+inline void addSymbolBatch(SymbolRuns& runs, std::uint64_t symbols, int count)
+{
+    assert(count >= 1 && count <= 64);
+    int at = 0;
+    while (at < count) {
+        const std::uint64_t rest = symbols >> at;
+        const int symbol = static_cast<int>(rest & 1u);
+        // The length of the run of `symbol` from bit `at`, within the count.
+        int run = std::countr_zero(symbol != 0 ? ~rest : rest);
+        if (run > count - at) {
+            run = count - at;
+        }
+        addSymbols(runs, symbol, static_cast<std::uint32_t>(run));
+        at += run;
+    }
 }
 
 // The symbol of run i.

@@ -81,6 +81,168 @@ void startTraceRows(TraceRowWriter& writer)
 
 namespace {
 
+// A word of eight characters: character i in bits 8i to 8i + 7.
+constexpr std::uint64_t wordOf(const char* text, std::size_t length)
+{
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < length && i < 8; ++i) {
+        word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+    }
+    return word;
+}
+
+void putWord(std::uint64_t word, char* out)
+{
+    fixed_detail::putEightDigits(word, out);
+}
+
+// The common form of a row, as the batch loop writes it:
+//   the step's text (2 to 8 characters: a blank before a single digit),
+//   "   S    " (the symbol), "0.", low's eight digits, "    ", "0.",
+//   width's eight digits, "\n"
+// in six stores: the step's word, the symbol's word, then three words and a
+// byte from the numbers' digits (the step's word ends where the symbol's
+// begins: the later store writes over the rest).
+constexpr std::int32_t kFastLastStep = 99999999;
+constexpr std::size_t kFastRowRoom = 8 + 8 + 25 + 7; // the longest row and what its stores write past it
+constexpr std::uint64_t kSymbolWord[2] = {wordOf("   0    ", 8), wordOf("   1    ", 8)};
+constexpr std::uint64_t kZeroPoint = wordOf("0.", 2);                   // below the first six digits
+constexpr std::uint64_t kBlanksZeroPoint = wordOf("\0\0    0.", 8);   // after the last two
+
+// The text of a step number from 1 to kFastLastStep as a word, and how many
+// rows count it up by its last digit before a carry.
+struct StepText {
+    std::uint64_t word;
+    std::size_t length;
+    std::uint64_t one; // 1 in the last character
+    int untilCarry;    // 9 less the last digit
+};
+
+StepText stepTextOf(std::int32_t step)
+{
+    assert(step >= 1 && step <= kFastLastStep);
+    char text[kIntegerTextCapacity + 1];
+    std::size_t length = formatInteger(step, text + 1);
+    const char* from = text + 1;
+    if (length == 1) {
+        text[0] = ' ';
+        from = text;
+        length = 2;
+    }
+    const std::size_t last = length - 1;
+    return StepText{wordOf(from, length), length, std::uint64_t{1} << (8 * last), '9' - from[last]};
+}
+
+// The text of `step` from that of the step before, whose last digit was 9
+// and has just been counted up past it.
+StepText carryStep(const StepText& before, std::int32_t step)
+{
+    std::uint64_t word = before.word - 10 * before.one; // the last digit back to 0
+    for (std::size_t k = before.length - 1; k-- > 0;) {
+        const std::uint64_t unit = std::uint64_t{1} << (8 * k);
+        const std::uint64_t c = (word >> (8 * k)) & 0xffu;
+        if (c >= '0' && c < '9') {
+            return StepText{word + unit, before.length, before.one, 9};
+        }
+        if (c != '9') {
+            break; // the blank before a single digit
+        }
+        word -= 9 * unit;
+    }
+    return stepTextOf(step); // one digit longer
+}
+
+// The eight digits of a number that changes a little from row to row: where
+// a figure differs from the last one made in its last two digits alone, the
+// other six are taken from there.
+struct RowDigits {
+    std::uint64_t base;   // the last figure made less its last two digits
+    std::uint64_t digits; // its digits, from eightDigits
+};
+
+// No figure is within 100 of this base, so the next figure is made in full.
+constexpr RowDigits kNoDigits{std::uint64_t{1} << 63, 0};
+
+// Makes the digits of a value whose text is "0." and eight digits, or
+// returns false where its text takes another form (negative, 1 or more,
+// rounded up to one, not finite) or the fast figure declines it.
+inline bool rowDigits(double value, RowDigits& d)
+{
+    std::uint64_t shown;
+    if (!fixed_detail::fastFixedMagnitude(std::bit_cast<std::uint64_t>(value), 8, shown) || shown >= 100000000u) {
+        return false;
+    }
+    const std::uint64_t lastTwo = shown - d.base;
+    if (lastTwo < 100) {
+        d.digits = (d.digits & 0x0000FFFFFFFFFFFFull) | (std::uint64_t{fixed_detail::kDigitPairs.pair[lastTwo]} << 48);
+    } else {
+        d.base = shown - shown % 100;
+        d.digits = fixed_detail::eightDigits(static_cast<std::uint32_t>(shown));
+    }
+    return true;
+}
+
+// Writes the rows of batch steps from, from + 1, ... in the common form, as
+// far as they take it, and returns the index of the first step not written.
+// (The writer is left as it is: what it holds of the step number and of the
+// two values is each kept with the number or the bits it is the text of, and
+// stays right whatever rows come between.)
+int writeCommonRows(std::int32_t firstStep, const StepBatch& b, int from, Output& out)
+{
+    const std::int32_t start = firstStep + from;
+    if (start > kFastLastStep) {
+        return from;
+    }
+    const int end = kFastLastStep - start + 1 < b.count - from ? from + (kFastLastStep - start + 1) : b.count;
+    static_assert(kStepBatchCapacity * kFastRowRoom <= sizeof(Output::buffer) / 2);
+    char* p = reserveOutput(out, static_cast<std::size_t>(end - from) * kFastRowRoom);
+    StepText step = stepTextOf(start);
+    RowDigits low = kNoDigits;
+    RowDigits width = kNoDigits;
+    int i = from;
+    for (; i < end; ++i) {
+        if (!rowDigits(b.low[i], low) || !rowDigits(b.width[i], width)) {
+            break;
+        }
+        if (step.untilCarry < 0) {
+            step = carryStep(step, firstStep + i);
+        }
+        putWord(step.word, p);
+        p += step.length;
+        putWord(kSymbolWord[(b.symbols >> i) & 1u], p);
+        putWord(kZeroPoint | (low.digits << 16), p + 8);
+        putWord((low.digits >> 48) | kBlanksZeroPoint, p + 16);
+        putWord(width.digits, p + 24);
+        p[32] = '\n';
+        p += 33;
+        step.word += step.one;
+        --step.untilCarry;
+    }
+    commitOutput(out, p);
+    return i;
+}
+
+} // namespace
+
+void writeTraceBatch(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& batch, Output& out)
+{
+    assert(firstStep >= 1 && batch.count >= 1);
+    assert(firstStep <= std::numeric_limits<std::int32_t>::max() - (batch.count - 1));
+    int i = 0;
+    while (i < batch.count) {
+        i = writeCommonRows(firstStep, batch, i, out);
+        if (i < batch.count) {
+            const DecodeStep step{firstStep + i, static_cast<int>((batch.symbols >> i) & 1u), batch.low[i],
+                                  batch.width[i]};
+            commitOutput(out, writeTraceRow(w, step, reserveOutput(out, kTraceRowCapacity)));
+            ++i;
+        }
+    }
+    endPrint(out);
+}
+
+namespace {
+
 // The rows of a settled stretch, `tailCopy` bytes copied for the text after
 // the step number (a constant where the tail is short, so that the copy is a
 // few vector moves). The step text is counted up in local copies, which no
@@ -132,23 +294,6 @@ void writeStretch(TraceRowWriter& w, std::int32_t firstStep, std::int32_t count,
         commitOutput(out, p);
         endPrint(out);
         left -= batch;
-    }
-}
-
-// A word of eight characters: character i in bits 8i to 8i + 7.
-std::uint64_t wordOf(const char* text, std::size_t length)
-{
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < length && i < 8; ++i) {
-        word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
-    }
-    return word;
-}
-
-void putWord(std::uint64_t word, char* out)
-{
-    for (int i = 0; i < 8; ++i) {
-        out[i] = static_cast<char>((word >> (8 * i)) & 0xff); // merged into one store where the byte order allows
     }
 }
 

@@ -11,17 +11,22 @@
 // what it needs to make the next row quickly:
 // - the step number's text, counted up a digit at a time where a row follows
 //   the one before, formatted anew otherwise;
-// - for low and for width, the bits of the last value written; where a row's
-//   value has the same bits, its text is copied from a kept copy, which is
-//   made when a value first repeats (a value that changes at every row, as in
-//   most traces, is formatted straight into the row and never copied);
+// - for low and for width, the bits of the last value writeTraceRow wrote;
+//   where a row's value has the same bits, its text is copied from a kept
+//   copy, which is made when a value first repeats (a value that changes at
+//   every row, as in most traces, is formatted straight into the row and
+//   never copied);
 // - for a settled run, many rows that differ only in their step number are
 //   written in one call (writeRepeatedTraceRows).
+// Off a terminal the rows of a batch of steps are written in one call
+// (writeTraceBatch), in a loop that holds the step's text and the values'
+// digits in registers.
 // The rows are the same, byte for byte, as if each were formatted on its own.
 #pragma once
 
 #include "format_fixed.h"
 #include "output.h"
+#include "decode_runs.h"
 #include "decoder.h"
 
 #include <bit>
@@ -71,6 +76,15 @@ void startTraceRows(TraceRowWriter& writer);
 // bytes (bytes after the row, within that room, may be written too), and
 // returns one past its last character.
 inline char* writeTraceRow(TraceRowWriter& writer, const DecodeStep& step, char* out);
+
+// Appends to `out` the rows of the steps of `batch`, numbered from firstStep
+// (at least 1; the last number does not overflow): the same bytes as
+// writeTraceRow for each of them, with endPrint after the batch. Rows whose
+// parts all take the common form (a step number of at most eight digits,
+// low and width from 0 up to below 1 that show as "0." and eight digits) are
+// made in one loop that keeps what it needs in registers; the others go
+// through writeTraceRow.
+void writeTraceBatch(TraceRowWriter& writer, std::int32_t firstStep, const StepBatch& batch, Output& out);
 
 // Appends to `out` the rows of the steps first.step to first.step + count - 1
 // (count >= 0), each with first's symbol, low and width: the same bytes as

@@ -15,6 +15,7 @@
 #include "decoder.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 
 namespace orbel {
@@ -27,52 +28,59 @@ inline bool sameInterval(const CodeInterval& a, const CodeInterval& b)
            std::bit_cast<std::uint64_t>(a.width) == std::bit_cast<std::uint64_t>(b.width);
 }
 
-// The symbols of up to 64 consecutive steps.
-inline constexpr int kSymbolWordCapacity = 64;
+// Up to 64 consecutive steps, as one call takes them.
+inline constexpr int kStepBatchCapacity = 64;
 
-struct SymbolWord {
-    std::uint64_t bits; // bit i is the symbol of the i-th step taken (from 0)
-    int count;          // steps taken
-    bool settled;       // the last step taken left the interval as it found it
+struct StepBatch {
+    std::uint64_t symbols; // bit i is the symbol of the i-th step taken (from 0)
+    int count;             // steps taken
+    bool settled;          // the last step taken left the interval as it found it
+    double low[kStepBatchCapacity];   // the interval after the i-th step
+    double width[kStepBatchCapacity];
 };
 
-// Applies decodeStep to `interval` `count` times (1 to kSymbolWordCapacity)
-// and returns the symbols, in one call: for callers that want the symbols
-// only. Stops early, after the first step that leaves the interval bit for
-// bit unchanged (settled is then true, and every later step would repeat
-// that step's symbol).
-SymbolWord decodeSymbolWord(const SourceModel& model, double F, CodeInterval& interval, int count);
+// Applies decodeStep to `interval` `count` times (1 to kStepBatchCapacity)
+// and records each step in `batch`, in one call. Stops early, after the
+// first step that leaves the interval bit for bit unchanged (settled is then
+// true, and every later step would repeat that step).
+void decodeStepBatch(const SourceModel& model, double F, CodeInterval& interval, int count, StepBatch& batch);
 
 // The steps of decodeSymbols(model, F, resultLength, ...), with the same
-// result, handed over in two ways: each step that is computed goes to
-// onStep(const DecodeStep&), as decodeSymbols hands it, in step order and
-// before the next step is computed; and where a step has left the interval
-// unchanged, all the steps after it, up to resultLength, go to
-// onRepeat(const DecodeStep& first, std::int32_t count) in one call: the
-// steps first.step to first.step + count - 1, each with first's symbol, low
-// and width. onRepeat is called at most once, last, with a count of 1 or more.
-template <class OnStep, class OnRepeat>
-ResultWord decodeInRuns(const SourceModel& model, double F, std::int32_t resultLength, OnStep&& onStep,
-                        OnRepeat&& onRepeat)
+// result, handed over in two ways: the steps that are computed go to
+// onSteps(std::int32_t firstStep, const StepBatch& batch), at most
+// `batchSize` (1 to kStepBatchCapacity) at a time: the steps firstStep to
+// firstStep + batch.count - 1, in step order, each batch handed over before
+// the next is computed (so with a batch size of 1, each step before the next
+// is taken). And where a step has left the interval unchanged, all the steps
+// after it, up to resultLength, go to onRepeat(const DecodeStep& first,
+// std::int32_t count) in one call: the steps first.step to first.step +
+// count - 1, each with first's symbol, low and width. onRepeat is called at
+// most once, last, with a count of 1 or more.
+template <class OnSteps, class OnRepeat>
+ResultWord decodeInBatches(const SourceModel& model, double F, std::int32_t resultLength, int batchSize,
+                           OnSteps&& onSteps, OnRepeat&& onRepeat)
 {
+    assert(batchSize >= 1 && batchSize <= kStepBatchCapacity);
     CodeInterval interval{0.0, 1.0};
     ResultWord result{0u, 0};
+    StepBatch batch;
     while (result.count < resultLength) {
-        const CodeInterval before = interval;
-        const int symbol = decodeStep(model, F, interval);
-        result.count += 1;
-        onStep(DecodeStep{result.count, symbol, interval.low, interval.width});
-        if (symbol == 1 && result.count <= kResultWordCapacity) {
-            result.bits |= std::uint32_t{1} << (result.count - 1);
+        const std::int32_t left = resultLength - result.count;
+        decodeStepBatch(model, F, interval, left < batchSize ? static_cast<int>(left) : batchSize, batch);
+        onSteps(result.count + 1, static_cast<const StepBatch&>(batch));
+        if (result.count < kResultWordCapacity) {
+            result.bits |= static_cast<std::uint32_t>(batch.symbols << result.count);
         }
-        if (result.count < resultLength && sameInterval(before, interval)) {
+        result.count += batch.count;
+        if (batch.settled && result.count < resultLength) {
+            const int symbol = static_cast<int>((batch.symbols >> (batch.count - 1)) & 1u);
             const std::int32_t first = result.count + 1;
             onRepeat(DecodeStep{first, symbol, interval.low, interval.width}, resultLength - result.count);
-            if (symbol == 1) {
-                for (std::int32_t position = first; position <= kResultWordCapacity && position <= resultLength;
-                     ++position) {
-                    result.bits |= std::uint32_t{1} << (position - 1);
-                }
+            if (symbol == 1 && first <= kResultWordCapacity) {
+                // The positions first to the last step (at most 32) hold ones.
+                const std::int32_t last = resultLength < kResultWordCapacity ? resultLength : kResultWordCapacity;
+                const std::uint32_t upTo = last == kResultWordCapacity ? ~std::uint32_t{0} : (std::uint32_t{1} << last) - 1u;
+                result.bits |= upTo & (~std::uint32_t{0} << (first - 1));
             }
             result.count = resultLength;
         }

@@ -52,25 +52,34 @@ int decodeStep(const SourceModel& model, double F, CodeInterval& interval)
     return symbol;
 }
 
-SymbolWord decodeSymbolWord(const SourceModel& model, double F, CodeInterval& interval, int count)
+void decodeStepBatch(const SourceModel& model, double F, CodeInterval& interval, int count, StepBatch& batch)
 {
-    assert(count >= 1 && count <= kSymbolWordCapacity);
+    assert(count >= 1 && count <= kStepBatchCapacity);
+    // The model in a local copy: the stores into the batch cannot change it,
+    // so it need not be read again at every step.
+    const SourceModel m = model;
     double low = interval.low;
     double width = interval.width;
-    SymbolWord word{0u, 0, false};
-    while (word.count < count) {
+    std::uint64_t symbols = 0;
+    int taken = 0;
+    bool settled = false;
+    while (taken < count) {
         const double lowBefore = low;
         const double widthBefore = width;
-        const int symbol = stepOnce(model, F, low, width);
-        word.bits |= static_cast<std::uint64_t>(symbol) << word.count;
-        word.count += 1;
+        const int symbol = stepOnce(m, F, low, width);
+        symbols |= static_cast<std::uint64_t>(symbol) << taken;
+        batch.low[taken] = low;
+        batch.width[taken] = width;
+        taken += 1;
         if (sameBits(low, lowBefore) && sameBits(width, widthBefore)) {
-            word.settled = true;
+            settled = true;
             break;
         }
     }
+    batch.symbols = symbols;
+    batch.count = taken;
+    batch.settled = settled;
     interval = CodeInterval{low, width};
-    return word;
 }
 
 SourceModel makeModel(double p0)

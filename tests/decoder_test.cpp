@@ -241,53 +241,66 @@ const RunCase kRunCases[] = {
     {"negative length", 0.6, 0.421875, -3, false},
 };
 
-TEST(DecodeInRuns, SameStepsAndResultAsThePlainRun)
+TEST(DecodeInBatches, SameStepsAndResultAsThePlainRun)
 {
     for (const RunCase& c : kRunCases) {
-        SCOPED_TRACE(c.name);
-        const DecodedRun plain = decode(c.p0, c.F, c.resultLength);
-        std::vector<DecodeStep> steps;
-        int repeats = 0;
-        bool stepAfterRepeat = false;
-        const ResultWord result = orbel::decodeInRuns(
-            makeModel(c.p0), c.F, c.resultLength,
-            [&](const DecodeStep& s) {
-                stepAfterRepeat = stepAfterRepeat || repeats > 0;
-                steps.push_back(s);
-            },
-            [&](const DecodeStep& first, std::int32_t count) {
-                ++repeats;
-                EXPECT_GE(count, 1);
-                for (std::int32_t i = 0; i < count; ++i) {
-                    steps.push_back(DecodeStep{first.step + i, first.symbol, first.low, first.width});
-                }
-            });
-        EXPECT_EQ(result.bits, plain.result.bits);
-        EXPECT_EQ(result.count, plain.result.count);
-        ASSERT_EQ(steps.size(), plain.steps.size());
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            ASSERT_TRUE(sameStep(steps[i], plain.steps[i])) << "step " << i + 1;
+        for (const int batchSize : {1, 7, 64}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", batches of " << batchSize);
+            const DecodedRun plain = decode(c.p0, c.F, c.resultLength);
+            std::vector<DecodeStep> steps;
+            int repeats = 0;
+            bool stepAfterRepeat = false;
+            const ResultWord result = orbel::decodeInBatches(
+                makeModel(c.p0), c.F, c.resultLength, batchSize,
+                [&](std::int32_t firstStep, const orbel::StepBatch& batch) {
+                    stepAfterRepeat = stepAfterRepeat || repeats > 0;
+                    EXPECT_EQ(firstStep, static_cast<std::int32_t>(steps.size()) + 1);
+                    EXPECT_GE(batch.count, 1);
+                    EXPECT_LE(batch.count, batchSize);
+                    for (int i = 0; i < batch.count; ++i) {
+                        steps.push_back(DecodeStep{firstStep + i, static_cast<int>((batch.symbols >> i) & 1u),
+                                                   batch.low[i], batch.width[i]});
+                    }
+                },
+                [&](const DecodeStep& first, std::int32_t count) {
+                    ++repeats;
+                    EXPECT_GE(count, 1);
+                    for (std::int32_t i = 0; i < count; ++i) {
+                        steps.push_back(DecodeStep{first.step + i, first.symbol, first.low, first.width});
+                    }
+                });
+            EXPECT_EQ(result.bits, plain.result.bits);
+            EXPECT_EQ(result.count, plain.result.count);
+            ASSERT_EQ(steps.size(), plain.steps.size());
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                ASSERT_TRUE(sameStep(steps[i], plain.steps[i])) << "step " << i + 1;
+            }
+            EXPECT_EQ(repeats, c.settles ? 1 : 0);
+            EXPECT_FALSE(stepAfterRepeat) << "the repeated stretch must come last";
         }
-        EXPECT_EQ(repeats, c.settles ? 1 : 0);
-        EXPECT_FALSE(stepAfterRepeat) << "the repeated stretch must come last";
     }
 }
 
 // A settled stretch that starts within the first 32 positions sets the
-// result's bits of the symbol it repeats.
-TEST(DecodeInRuns, RepeatedOnesReachTheResultWord)
+// result's bits of the symbol it repeats, up to the last step and no further.
+TEST(DecodeInBatches, RepeatedOnesReachTheResultWord)
 {
     // p(0) 0 and F above 0: every step decodes 1 and leaves [0, 1) as it is.
-    const ResultWord r = orbel::decodeInRuns(
-        makeModel(0.0), 0.5, 40, [](const DecodeStep&) {}, [](const DecodeStep&, std::int32_t) {});
-    EXPECT_EQ(r.bits, 0xFFFFFFFFu);
-    EXPECT_EQ(r.count, 40);
-    const ResultWord five = orbel::decodeInRuns(
-        makeModel(0.0), 0.5, 5, [](const DecodeStep&) {}, [](const DecodeStep&, std::int32_t) {});
-    EXPECT_EQ(five.bits, 0x1Fu);
+    for (const int batchSize : {1, 64}) {
+        const auto run = [batchSize](std::int32_t length) {
+            return orbel::decodeInBatches(
+                makeModel(0.0), 0.5, length, batchSize, [](std::int32_t, const orbel::StepBatch&) {},
+                [](const DecodeStep&, std::int32_t) {});
+        };
+        EXPECT_EQ(run(40).bits, 0xFFFFFFFFu);
+        EXPECT_EQ(run(40).count, 40);
+        EXPECT_EQ(run(32).bits, 0xFFFFFFFFu);
+        EXPECT_EQ(run(5).bits, 0x1Fu);
+        EXPECT_EQ(run(1).bits, 0x1u);
+    }
 }
 
-TEST(DecodeSymbolWord, SymbolsOfThePlainRunInWordsOfEverySize)
+TEST(DecodeStepBatch, StepsOfThePlainRunInBatchesOfEverySize)
 {
     for (const RunCase& c : kRunCases) {
         SCOPED_TRACE(c.name);
@@ -297,23 +310,25 @@ TEST(DecodeSymbolWord, SymbolsOfThePlainRunInWordsOfEverySize)
             orbel::CodeInterval interval{0.0, 1.0};
             std::size_t taken = 0;
             bool settled = false;
+            orbel::StepBatch batch;
             while (taken < plain.steps.size() && !settled) {
                 const int asked = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(size), plain.steps.size() - taken));
-                const orbel::SymbolWord word = orbel::decodeSymbolWord(model, c.F, interval, asked);
-                ASSERT_GE(word.count, 1);
-                ASSERT_LE(word.count, asked);
-                EXPECT_TRUE(word.settled || word.count == asked);
-                for (int i = 0; i < word.count; ++i) {
-                    ASSERT_EQ(static_cast<int>((word.bits >> i) & 1u), plain.steps[taken + static_cast<std::size_t>(i)].symbol)
-                        << "step " << taken + static_cast<std::size_t>(i) + 1 << ", words of " << size;
+                orbel::decodeStepBatch(model, c.F, interval, asked, batch);
+                ASSERT_GE(batch.count, 1);
+                ASSERT_LE(batch.count, asked);
+                EXPECT_TRUE(batch.settled || batch.count == asked);
+                for (int i = 0; i < batch.count; ++i) {
+                    const DecodeStep& want = plain.steps[taken + static_cast<std::size_t>(i)];
+                    const DecodeStep got{want.step, static_cast<int>((batch.symbols >> i) & 1u), batch.low[i], batch.width[i]};
+                    ASSERT_TRUE(sameStep(got, want)) << "step " << want.step << ", batches of " << size;
                 }
-                if (word.count < 64) {
-                    EXPECT_EQ(word.bits >> word.count, 0u) << "bits past the steps taken";
+                if (batch.count < 64) {
+                    EXPECT_EQ(batch.symbols >> batch.count, 0u) << "bits past the steps taken";
                 }
-                taken += static_cast<std::size_t>(word.count);
+                taken += static_cast<std::size_t>(batch.count);
                 const DecodeStep& last = plain.steps[taken - 1];
                 EXPECT_TRUE(same(interval.low, last.low) && same(interval.width, last.width));
-                settled = word.settled;
+                settled = batch.settled;
             }
             if (settled) {
                 // Every later step repeats the last one taken.

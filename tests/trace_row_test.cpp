@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -208,3 +212,118 @@ TEST_F(OutputCapture, RepeatedRowsAreTheRowsOfEachStep)
 }
 
 } // namespace
+
+namespace {
+
+// A batch of steps, as decodeStepBatch hands it over, from rows given as
+// steps (their step numbers are not used).
+orbel::StepBatch batchOf(const std::vector<orbel::DecodeStep>& rows)
+{
+    orbel::StepBatch b{};
+    b.count = static_cast<int>(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        b.symbols |= static_cast<std::uint64_t>(rows[i].symbol) << i;
+        b.low[i] = rows[i].low;
+        b.width[i] = rows[i].width;
+    }
+    return b;
+}
+
+// The rows of a real trace: count steps of F under p(0) from the start.
+std::vector<orbel::DecodeStep> traceRows(double p0, double F, int count)
+{
+    const orbel::SourceModel model = orbel::makeModel(p0);
+    std::vector<orbel::DecodeStep> rows;
+    orbel::decodeSymbols(model, F, count, [&rows](const orbel::DecodeStep& s) { rows.push_back(s); });
+    return rows;
+}
+
+} // namespace
+
+// The rows of a batch, written in one call, are the rows that writing each
+// step on its own gives: step numbers that gain a digit, pass eight digits or
+// reach the last one; values that change in their last digits, jump, repeat,
+// or take another form than "0." and eight digits (zeros of both signs,
+// subnormals, negatives, one and more, the values the fast figure declines,
+// infinities, NaN) between common ones. The writer then goes on from the
+// batch's last row, with a row of the same values and a settled stretch.
+TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
+{
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const std::vector<orbel::DecodeStep> heavy = traceRows(1e-7, 1073741823.0 / 1073741824.0, 64 * 40);
+    const std::vector<orbel::DecodeStep> worked = traceRows(0.6, 27.0 / 64.0, 64);
+    // Rows of other forms, each after a common row.
+    const double special[] = {0.0,  -0.0, 4e-320, 1e-12, -1e-9,      0.999999995, 0.99999999, 1.0,  1.5,
+                              -0.5, kInf, -kInf,  kNaN,  0.101367875, 0x1p-37,     0x1p-38,    5e-9, 1e300};
+    std::vector<orbel::DecodeStep> mixed;
+    for (std::size_t i = 0; i < 64; ++i) {
+        const double s = special[i / 2 % std::size(special)];
+        const orbel::DecodeStep& common = heavy[i];
+        mixed.push_back(i % 2 == 0 ? common : orbel::DecodeStep{0, common.symbol, i % 4 == 1 ? s : common.low, i % 4 == 3 ? s : common.width});
+    }
+    // Values that walk up and down by up to 150 units of the last place.
+    std::mt19937_64 random(29);
+    std::vector<orbel::DecodeStep> walk;
+    double low = 0.5, width = 0.00001234;
+    for (int i = 0; i < 64 * 20; ++i) {
+        low += static_cast<double>(static_cast<int>(random() % 301) - 150) * 1e-8;
+        width += static_cast<double>(static_cast<int>(random() % 31) - 15) * 1e-8;
+        walk.push_back({0, static_cast<int>(random() % 2), low, i % 97 == 5 ? low : std::fabs(width)});
+    }
+    struct BatchCase {
+        const char* name;
+        std::int32_t firstStep;
+        const std::vector<orbel::DecodeStep>& rows; // taken 64 at a time
+    };
+    const BatchCase cases[] = {
+        {"worked example from step 1", 1, worked},
+        {"heavy trace from step 1", 1, heavy},
+        {"heavy trace across 99 to 100", 60, heavy},
+        {"heavy trace across eight digits to nine", 99999999 - 64 * 20 - 30, heavy},
+        {"heavy trace up to the last step number", kMax - 64 * 40 + 1, heavy},
+        {"other forms between common rows", 7, mixed},
+        {"walking values", 995, walk},
+    };
+    for (const bool interactive : {false, true}) {
+        for (const BatchCase& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (interactive ? ", terminal" : ""));
+            std::fclose(file);
+            file = std::tmpfile();
+            ASSERT_NE(file, nullptr);
+            static orbel::Output out; // 64 KiB: not on the stack
+            orbel::openOutput(out, fileno(file), interactive);
+            orbel::TraceRowWriter w;
+            orbel::startTraceRows(w);
+            std::string expected;
+            std::int32_t step = c.firstStep;
+            for (std::size_t at = 0; at < c.rows.size(); at += 64) {
+                const std::size_t n = std::min<std::size_t>(64, c.rows.size() - at);
+                const std::vector<orbel::DecodeStep> rows(c.rows.begin() + static_cast<std::ptrdiff_t>(at),
+                                                          c.rows.begin() + static_cast<std::ptrdiff_t>(at + n));
+                orbel::writeTraceBatch(w, step, batchOf(rows), out);
+                for (const orbel::DecodeStep& r : rows) {
+                    expected += expectedRow({step++, r.symbol, r.low, r.width});
+                }
+            }
+            // Then the same values again: one row, then a settled stretch.
+            const orbel::DecodeStep& last = c.rows.back();
+            if (step <= kMax - 4 && step > 0) {
+                const orbel::DecodeStep next{step, last.symbol, last.low, last.width};
+                orbel::commitOutput(out, orbel::writeTraceRow(w, next, orbel::reserveOutput(out, orbel::kTraceRowCapacity)));
+                expected += expectedRow(next);
+                orbel::writeRepeatedTraceRows(w, {step + 1, last.symbol, last.low, last.width}, 3, out);
+                for (int i = 1; i <= 3; ++i) {
+                    expected += expectedRow({step + i, last.symbol, last.low, last.width});
+                }
+            }
+            orbel::flushOutput(out);
+            const std::string text = written();
+            ASSERT_EQ(text.size(), expected.size());
+            for (std::size_t at = 0; at < expected.size(); at += 4096) {
+                ASSERT_EQ(text.substr(at, 4096), expected.substr(at, 4096)) << "bytes from " << at;
+            }
+        }
+    }
+}
