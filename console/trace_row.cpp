@@ -199,6 +199,8 @@ int writeCommonRows(std::int32_t firstStep, const StepBatch& b, int from, Output
     StepText step = stepTextOf(start);
     RowDigits low = kNoDigits;
     RowDigits width = kNoDigits;
+    // The symbols in a local: no store into the rows can change it.
+    const std::uint64_t symbols = b.symbols;
     int i = from;
     for (; i < end; ++i) {
         if (!rowDigits(b.low[i], low) || !rowDigits(b.width[i], width)) {
@@ -209,7 +211,7 @@ int writeCommonRows(std::int32_t firstStep, const StepBatch& b, int from, Output
         }
         putWord(step.word, p);
         p += step.length;
-        putWord(kSymbolWord[(b.symbols >> i) & 1u], p);
+        putWord(kSymbolWord[(symbols >> i) & 1u], p);
         putWord(kZeroPoint | (low.digits << 16), p + 8);
         putWord((low.digits >> 48) | kBlanksZeroPoint, p + 16);
         putWord(width.digits, p + 24);

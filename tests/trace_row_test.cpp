@@ -297,19 +297,24 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
             orbel::TraceRowWriter w;
             orbel::startTraceRows(w);
             std::string expected;
-            std::int32_t step = c.firstStep;
+            std::int32_t step = c.firstStep; // the batch's first step
             for (std::size_t at = 0; at < c.rows.size(); at += 64) {
                 const std::size_t n = std::min<std::size_t>(64, c.rows.size() - at);
                 const std::vector<orbel::DecodeStep> rows(c.rows.begin() + static_cast<std::ptrdiff_t>(at),
                                                           c.rows.begin() + static_cast<std::ptrdiff_t>(at + n));
                 orbel::writeTraceBatch(w, step, batchOf(rows), out);
-                for (const orbel::DecodeStep& r : rows) {
-                    expected += expectedRow({step++, r.symbol, r.low, r.width});
+                for (std::size_t i = 0; i < n; ++i) {
+                    expected += expectedRow({step + static_cast<std::int32_t>(i), rows[i].symbol, rows[i].low, rows[i].width});
                 }
+                if (step > kMax - static_cast<std::int32_t>(n)) {
+                    step = 0; // the last step number has been written
+                    break;
+                }
+                step += static_cast<std::int32_t>(n);
             }
             // Then the same values again: one row, then a settled stretch.
             const orbel::DecodeStep& last = c.rows.back();
-            if (step <= kMax - 4 && step > 0) {
+            if (step > 0) {
                 const orbel::DecodeStep next{step, last.symbol, last.low, last.width};
                 orbel::commitOutput(out, orbel::writeTraceRow(w, next, orbel::reserveOutput(out, orbel::kTraceRowCapacity)));
                 expected += expectedRow(next);
