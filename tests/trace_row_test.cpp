@@ -144,6 +144,26 @@ protected:
         }
         return text;
     }
+    // An Output on a new, empty stream.
+    orbel::Output& freshOutput(bool interactive)
+    {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        file = std::tmpfile();
+        static orbel::Output out; // 64 KiB: not on the stack
+        orbel::openOutput(out, file != nullptr ? fileno(file) : -1, interactive);
+        return out;
+    }
+    // The stream holds `expected`, byte for byte (told a page at a time).
+    void expectWritten(const std::string& expected)
+    {
+        const std::string text = written();
+        ASSERT_EQ(text.size(), expected.size());
+        for (std::size_t at = 0; at < expected.size(); at += 4096) {
+            ASSERT_EQ(text.substr(at, 4096), expected.substr(at, 4096)) << "bytes from " << at;
+        }
+    }
     std::FILE* file = nullptr;
 };
 
@@ -179,11 +199,8 @@ TEST_F(OutputCapture, RepeatedRowsAreTheRowsOfEachStep)
     for (const bool interactive : {false, true}) {
         for (const Stretch& st : stretches) {
             SCOPED_TRACE(testing::Message() << "stretch from step " << st.first.step << (interactive ? ", terminal" : ""));
-            std::fclose(file);
-            file = std::tmpfile();
+            orbel::Output& out = freshOutput(interactive);
             ASSERT_NE(file, nullptr);
-            static orbel::Output out; // 64 KiB: not on the stack
-            orbel::openOutput(out, fileno(file), interactive);
             orbel::TraceRowWriter w;
             orbel::startTraceRows(w);
             std::string expected;
@@ -202,11 +219,7 @@ TEST_F(OutputCapture, RepeatedRowsAreTheRowsOfEachStep)
                 expected += expectedRow(next);
             }
             orbel::flushOutput(out);
-            const std::string text = written();
-            ASSERT_EQ(text.size(), expected.size());
-            for (std::size_t at = 0; at < expected.size(); at += 4096) {
-                ASSERT_EQ(text.substr(at, 4096), expected.substr(at, 4096)) << "bytes from " << at;
-            }
+            expectWritten(expected);
         }
     }
 }
@@ -289,11 +302,8 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
     for (const bool interactive : {false, true}) {
         for (const BatchCase& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << (interactive ? ", terminal" : ""));
-            std::fclose(file);
-            file = std::tmpfile();
+            orbel::Output& out = freshOutput(interactive);
             ASSERT_NE(file, nullptr);
-            static orbel::Output out; // 64 KiB: not on the stack
-            orbel::openOutput(out, fileno(file), interactive);
             orbel::TraceRowWriter w;
             orbel::startTraceRows(w);
             std::string expected;
@@ -324,11 +334,7 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
                 }
             }
             orbel::flushOutput(out);
-            const std::string text = written();
-            ASSERT_EQ(text.size(), expected.size());
-            for (std::size_t at = 0; at < expected.size(); at += 4096) {
-                ASSERT_EQ(text.substr(at, 4096), expected.substr(at, 4096)) << "bytes from " << at;
-            }
+            expectWritten(expected);
         }
     }
 }
