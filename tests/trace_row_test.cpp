@@ -294,6 +294,7 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
         {"worked example from step 1", 1, worked},
         {"heavy trace from step 1", 1, heavy},
         {"heavy trace across 99 to 100", 60, heavy},
+        {"heavy trace across seven digits to eight", 9999999 - 64 * 10 - 30, heavy},
         {"heavy trace across eight digits to nine", 99999999 - 64 * 20 - 30, heavy},
         {"heavy trace up to the last step number", kMax - 64 * 40 + 1, heavy},
         {"other forms between common rows", 7, mixed},
