@@ -236,6 +236,12 @@ const RunCase kRunCases[] = {
     {"p(0) -0.5: low and width reach infinities", -0.5, 0.421875, 2000, true},
     {"slow: p(0) 1e-7 changes every step", 1e-7, 1073741823.0 / 1073741824.0, 5000, false},
     {"settles at the very last step", 0.0, 0.5, 1, false},
+    // F 2: every symbol is 1, and p(1) 2^-k takes the width to 0 so that
+    // the repeated stretch starts at the last bits of the result word.
+    {"ones repeated from step 31", 1.0 - 0x1p-38, 2.0, 40, true},
+    {"ones repeated from step 32", 1.0 - 0x1p-36, 2.0, 40, true},
+    {"ones repeated from step 32, the last of 32", 1.0 - 0x1p-36, 2.0, 32, true},
+    {"ones repeated from step 33", 1.0 - 0x1p-35, 2.0, 40, true},
     {"one step", 0.6, 0.421875, 1, false},
     {"no step", 0.6, 0.421875, 0, false},
     {"negative length", 0.6, 0.421875, -3, false},

@@ -267,12 +267,13 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const std::vector<orbel::DecodeStep> heavy = traceRows(1e-7, 1073741823.0 / 1073741824.0, 64 * 40);
     const std::vector<orbel::DecodeStep> worked = traceRows(0.6, 27.0 / 64.0, 64);
-    // Rows of other forms, each after a common row.
+    // Rows of other forms, each after a common row: each value once as low,
+    // then once as width.
     const double special[] = {0.0,  -0.0, 4e-320, 1e-12, -1e-9,      0.999999995, 0.99999999, 1.0,  1.5,
                               -0.5, kInf, -kInf,  kNaN,  0.101367875, 0x1p-37,     0x1p-38,    5e-9, 1e300};
     std::vector<orbel::DecodeStep> mixed;
-    for (std::size_t i = 0; i < 64; ++i) {
-        const double s = special[i / 2 % std::size(special)];
+    for (std::size_t i = 0; i < 4 * std::size(special); ++i) {
+        const double s = special[i / 4];
         const orbel::DecodeStep& common = heavy[i];
         mixed.push_back(i % 2 == 0 ? common : orbel::DecodeStep{0, common.symbol, i % 4 == 1 ? s : common.low, i % 4 == 3 ? s : common.width});
     }
