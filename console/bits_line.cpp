@@ -50,24 +50,18 @@ void printBitsFromRuns(Output& out, const SymbolRuns& runs)
 
 void printBitsDecoded(Output& out, const SourceModel& model, double F, std::int32_t count)
 {
-    CodeInterval interval{0.0, 1.0};
-    StepBatch batch; // 1 KiB
-    std::int32_t left = count;
-    while (left > 0) {
-        const int asked = left < kStepBatchCapacity ? static_cast<int>(left) : kStepBatchCapacity;
-        decodeStepBatch(model, F, interval, asked, batch);
-        char* digits = reserveOutput(out, kStepBatchCapacity);
-        for (int i = 0; i < batch.count; i += 8) {
-            std::memcpy(digits + i, kByteDigits.text[(batch.symbols >> i) & 0xffu], 8);
-        }
-        commitOutput(out, digits + batch.count);
-        left -= batch.count;
-        if (batch.settled) {
-            printRepeated(out, static_cast<char>('0' + ((batch.symbols >> (batch.count - 1)) & 1u)),
-                          static_cast<std::uint32_t>(left));
-            left = 0;
-        }
-    }
+    decodeInBatches(
+        model, F, count, kStepBatchCapacity,
+        [&out](std::int32_t, const StepBatch& batch) {
+            char* digits = reserveOutput(out, kStepBatchCapacity);
+            for (int i = 0; i < batch.count; i += 8) {
+                std::memcpy(digits + i, kByteDigits.text[(batch.symbols >> i) & 0xffu], 8);
+            }
+            commitOutput(out, digits + batch.count);
+        },
+        [&out](const DecodeStep& first, std::int32_t repeat) {
+            printRepeated(out, static_cast<char>('0' + first.symbol), static_cast<std::uint32_t>(repeat));
+        });
 }
 
 void printBitsLine(Output& out, const SymbolRuns& runs, const SourceModel& model, double F, std::int32_t count)

@@ -59,10 +59,7 @@ void startFixed(LastFixed& c)
 {
     c.bits = 0;
     c.kept = false;
-    c.pairBaseValid = false;
-    c.pairBaseNegative = false;
-    c.pairBase = 0;
-    c.digits = 0;
+    c.digits = kNoDigits;
     c.length = 0;
     std::memset(c.text, 0, sizeof c.text);
 }
@@ -152,17 +149,6 @@ StepText carryStep(const StepText& before, std::int32_t step)
     return stepTextOf(step); // one digit longer
 }
 
-// The eight digits of a number that changes a little from row to row: where
-// a figure differs from the last one made in its last two digits alone, the
-// other six are taken from there.
-struct RowDigits {
-    std::uint64_t base;   // the last figure made less its last two digits
-    std::uint64_t digits; // its digits, from eightDigits
-};
-
-// No figure is within 100 of this base, so the next figure is made in full.
-constexpr RowDigits kNoDigits{std::uint64_t{1} << 63, 0};
-
 // Makes the digits of a value whose text is "0." and eight digits, or
 // returns false where its text takes another form (negative, 1 or more,
 // rounded up to one, not finite) or the fast figure declines it.
@@ -172,13 +158,7 @@ inline bool rowDigits(double value, RowDigits& d)
     if (!fixed_detail::fastFixedMagnitude(std::bit_cast<std::uint64_t>(value), 8, shown) || shown >= 100000000u) {
         return false;
     }
-    const std::uint64_t lastTwo = shown - d.base;
-    if (lastTwo < 100) {
-        d.digits = (d.digits & 0x0000FFFFFFFFFFFFull) | (std::uint64_t{fixed_detail::kDigitPairs.pair[lastTwo]} << 48);
-    } else {
-        d.base = shown - shown % 100;
-        d.digits = fixed_detail::eightDigits(static_cast<std::uint32_t>(shown));
-    }
+    makeRowDigits(d, shown);
     return true;
 }
 

@@ -42,19 +42,39 @@ namespace orbel {
 // end.
 inline constexpr std::size_t kTraceRowCapacity = 17 + 3 + 1 + 4 + kFixedTextCapacity + 4 + kFixedTextCapacity + 1;
 
+// The eight digits of the figures of a number that changes a little from
+// row to row: where a figure differs from the last one made in its last two
+// digits alone, the other six are taken from there.
+struct RowDigits {
+    std::uint64_t base;   // the last figure made less its last two digits
+    std::uint64_t digits; // its digits, from eightDigits
+};
+
+// No figure is within 100 of this base, so the next figure is made in full.
+inline constexpr RowDigits kNoDigits{std::uint64_t{1} << 63, 0};
+
+// Makes in d.digits the eight digits of `shown` (below 10^8).
+inline void makeRowDigits(RowDigits& d, std::uint64_t shown)
+{
+    const std::uint64_t lastTwo = shown - d.base;
+    if (lastTwo < 100) {
+        d.digits = (d.digits & 0x0000FFFFFFFFFFFFull) | (std::uint64_t{fixed_detail::kDigitPairs.pair[lastTwo]} << 48);
+    } else {
+        d.base = shown - shown % 100;
+        d.digits = fixed_detail::eightDigits(static_cast<std::uint32_t>(shown));
+    }
+}
+
 // What the writer remembers of one of the two numbers of the last row.
 struct LastFixed {
     std::uint64_t bits; // the value's bits
     bool kept;          // text[0 .. length) holds the value's text
     std::size_t length;
     char text[kFixedTextCapacity];
-    // The last value written by the fast path: its figure less its last two
-    // digits, its sign and its digits. A value that differs from it in the
-    // last two digits alone takes the other six from here.
-    bool pairBaseValid;
-    bool pairBaseNegative;
-    std::uint64_t pairBase;
-    std::uint64_t digits;
+    // The digits of the last value the fast path wrote as "0." and eight
+    // digits (with or without a sign); kNoDigits after a value of another
+    // form.
+    RowDigits digits;
 };
 
 struct TraceRowWriter {
@@ -162,36 +182,22 @@ inline char* putFixed(LastFixed& c, double value, char* out)
     c.kept = false;
     fixed_detail::FastFixed figure;
     if (!fixed_detail::fastFixedFigure(bits, 8, figure)) {
-        c.pairBaseValid = false;
+        c.digits = kNoDigits;
         return formatFixedExact(value, 8, out);
     }
-    // Eight decimals: "0.", then the digits (the figure is below 10^8 here,
-    // but for a value rounded up to one).
-    const std::uint64_t lastTwo = figure.shown - c.pairBase;
-    if (lastTwo < 100 && c.pairBaseValid && figure.negative == c.pairBaseNegative) {
-        if (figure.negative) {
-            *out++ = '-';
-        }
-        out[0] = '0';
-        out[1] = '.';
-        c.digits = (c.digits & 0x0000FFFFFFFFFFFFull) | (std::uint64_t{fixed_detail::kDigitPairs.pair[lastTwo]} << 48);
-        fixed_detail::putEightDigits(c.digits, out + 2);
-        return out + 10;
-    }
-    if (figure.shown >= 100000000u) {
-        c.pairBaseValid = false;
+    if (figure.shown >= 100000000u) { // rounded up to one
+        c.digits = kNoDigits;
         return fixed_detail::putFastFixed(figure, 8, out);
     }
-    c.pairBaseValid = true;
-    c.pairBaseNegative = figure.negative;
-    c.pairBase = figure.shown - figure.shown % 100;
-    c.digits = fixed_detail::eightDigits(static_cast<std::uint32_t>(figure.shown));
+    // Eight decimals: the sign, "0.", then the digits (which do not depend
+    // on the sign).
+    makeRowDigits(c.digits, figure.shown);
     if (figure.negative) {
         *out++ = '-';
     }
     out[0] = '0';
     out[1] = '.';
-    fixed_detail::putEightDigits(c.digits, out + 2);
+    fixed_detail::putEightDigits(c.digits.digits, out + 2);
     return out + 10;
 }
 

@@ -14,19 +14,10 @@
 
 #include "decoder.h"
 
-#include <bit>
 #include <cassert>
 #include <cstdint>
 
 namespace orbel {
-
-// True where both intervals hold the same bits: a step from either gives
-// the same symbol and the same new interval.
-inline bool sameInterval(const CodeInterval& a, const CodeInterval& b)
-{
-    return std::bit_cast<std::uint64_t>(a.low) == std::bit_cast<std::uint64_t>(b.low) &&
-           std::bit_cast<std::uint64_t>(a.width) == std::bit_cast<std::uint64_t>(b.width);
-}
 
 // Up to 64 consecutive steps, as one call takes them.
 inline constexpr int kStepBatchCapacity = 64;
