@@ -16,15 +16,6 @@ bool writeToDescriptor(void* context, const char* bytes, std::size_t size)
 
 } // namespace
 
-void openOutput(Output& out, int fd, bool interactive)
-{
-    out.destination = OutputDestination{writeToDescriptor, &out};
-    out.fd = fd;
-    out.interactive = interactive;
-    out.failed = false;
-    out.used = 0;
-}
-
 void openOutputTo(Output& out, OutputDestination destination)
 {
     out.destination = destination;
@@ -32,6 +23,13 @@ void openOutputTo(Output& out, OutputDestination destination)
     out.interactive = false;
     out.failed = false;
     out.used = 0;
+}
+
+void openOutput(Output& out, int fd, bool interactive)
+{
+    openOutputTo(out, OutputDestination{writeToDescriptor, &out});
+    out.fd = fd;
+    out.interactive = interactive;
 }
 
 void flushOutput(Output& out)
