@@ -46,6 +46,9 @@ void stopAndBringBack(TmuxSession& term, bool ctrlZ)
 
 TEST(Redraw, TheDialogueScreenComesBackAfterFg)
 {
+    if (!orbel::testing::tmuxMissing().empty()) {
+        GTEST_SKIP() << orbel::testing::tmuxMissing();
+    }
     TmuxSession term;
     ASSERT_TRUE(term.start(100, 30, "C.UTF-8"));
     term.type(shellQuote(ORBEL_TOOL_PATH));

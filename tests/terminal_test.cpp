@@ -75,6 +75,13 @@ enum class Phase { notice, prompt, trace, keyWait };
 
 class Terminal : public ::testing::Test {
 protected:
+    void SetUp() override
+    {
+        if (!orbel::testing::tmuxMissing().empty()) {
+            GTEST_SKIP() << orbel::testing::tmuxMissing();
+        }
+    }
+
     // Brings the started tool to `phase`: the box up, a prompt waiting, the
     // trace's rows streaming, or the key awaited.
     void reach(Phase phase)
@@ -287,7 +294,7 @@ TEST_F(Terminal, OtherKeysAndClicksLeaveTheBoxUp)
     term.key("Up");
     term.key("Tab");
     term.sendBytes(clickAt(1, 1));
-    ::usleep(400000);
+    ASSERT_TRUE(term.waitUntilInputTaken(term.foregroundChild())) << "the tool never took the keys";
     EXPECT_NE(term.screen().find(kOk), std::string::npos) << "the box went away";
     term.key("Enter");
     ASSERT_TRUE(term.waitForScreen(kBanner));
@@ -296,7 +303,10 @@ TEST_F(Terminal, OtherKeysAndClicksLeaveTheBoxUp)
 }
 
 // Every text row of the box between its borders, at the screen width.
-void expectBoxWithin(const std::string& screen, int columns)
+// What is wrong with the box on the screen for a terminal `columns` wide:
+// a row wider than that, a row without its right border, too few rows;
+// empty where nothing is.
+std::string boxFault(const std::string& screen, int columns)
 {
     int boxRows = 0;
     for (const std::string& line : splitLines(screen)) {
@@ -308,10 +318,19 @@ void expectBoxWithin(const std::string& screen, int columns)
         for (const char c : line) {
             width += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
         }
-        EXPECT_LE(width, columns) << line;
-        EXPECT_EQ(line.substr(line.size() - 3), "\u2502") << "a row without its right border: " << line;
+        if (width > columns) {
+            return "a row wider than " + std::to_string(columns) + ": " + line;
+        }
+        if (line.substr(line.size() - 3) != "\u2502") {
+            return "a row without its right border: " + line;
+        }
     }
-    EXPECT_GT(boxRows, 24);
+    return boxRows > 24 ? "" : "only " + std::to_string(boxRows) + " rows of the box";
+}
+
+void expectBoxWithin(const std::string& screen, int columns)
+{
+    EXPECT_EQ(boxFault(screen, columns), "") << screen;
 }
 
 TEST_F(Terminal, NarrowTerminalWrapsLongLinesAtBlanks)
@@ -334,8 +353,7 @@ TEST_F(Terminal, ResizingRedrawsTheBox)
     startTool(120, 45);
     ASSERT_TRUE(term.waitForScreen(kOk));
     term.resize(70, 45);
-    ASSERT_TRUE(term.waitForScreen("ОТВЕТСТВЕННОСТИ"));
-    ::usleep(300000);
+    orbel::testing::eventually([&] { return boxFault(term.screen(), 70).empty(); });
     expectBoxWithin(term.screen(), 70);
     term.key("Enter");
     ASSERT_TRUE(term.waitForScreen(kBanner));
@@ -415,7 +433,7 @@ TEST_P(EndingBySignal, RestoresTheTerminal)
     ASSERT_NO_FATAL_FAILURE(reach(e.phase));
     if (e.phase == Phase::trace) {
         term.resize(90, 40); // and a resize while the rows stream
-        ::usleep(200000);
+        ASSERT_TRUE(orbel::testing::eventually([&] { return term.paneFormat("#{pane_width}") == "90"; }));
     }
     const pid_t tool = term.foregroundChild();
     ASSERT_GT(tool, 0);
@@ -520,6 +538,10 @@ class JobControl : public Terminal {
 protected:
     void SetUp() override
     {
+        Terminal::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
         ASSERT_TRUE(term.start(100, 30, "C.UTF-8", "bash"));
         modeBefore = tempPath("before");
         modeAfter = tempPath("after");
@@ -572,6 +594,29 @@ protected:
         const std::size_t close = text.rfind(')');
         return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' ? '-'
                                                                                               : text[close + 2];
+    }
+
+    // How often the tool's process has given up the processor so far (from
+    // /proc/PID/status): it grows each time the process has run and stopped
+    // or waited again.
+    long switches()
+    {
+        std::ifstream status("/proc/" + std::to_string(tool) + "/status");
+        long total = 0;
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+                total += std::stol(line.substr(line.find(':') + 1));
+            }
+        }
+        return total;
+    }
+
+    // After `bg`: the tool has run again since `before` (its count of
+    // switches) and is stopped once more.
+    bool waitForStopAgain(long before)
+    {
+        return orbel::testing::eventually([&] { return switches() > before && state() == 'T'; });
     }
 
     bool waitForState(char wanted, int timeoutMs = 10000)
@@ -631,9 +676,9 @@ TEST_F(JobControl, StartInTheBackgroundStopsAtOnceAndKillEndsIt)
     startJob(" &");
     ASSERT_TRUE(waitForState('T')) << "the job should stop before it touches the terminal";
     expectShellHasItsTerminal("stopped in the background");
+    const long before = switches();
     run("bg"); // continued in the background, it stops again
-    ::usleep(300000);
-    ASSERT_TRUE(waitForState('T'));
+    ASSERT_TRUE(waitForStopAgain(before));
     expectShellHasItsTerminal("after bg");
     run("kill %1");
     expectEnded();
@@ -688,10 +733,10 @@ TEST_P(StoppingTheJob, GivesTheShellItsTerminalUntilFg)
     ASSERT_TRUE(term.waitForScreen("Stopped"));
     expectShellHasItsTerminal("stopped");
     if (c.bgFirst) {
+        const long before = switches();
         run("bg");
         ASSERT_TRUE(term.waitForScreen("&"));
-        ::usleep(300000);
-        ASSERT_TRUE(waitForState('T')) << "the job goes on in the background";
+        ASSERT_TRUE(waitForStopAgain(before)) << "the job goes on in the background";
         expectShellHasItsTerminal("after bg");
     }
     run("fg");
@@ -861,11 +906,14 @@ TEST_P(SmallScreen, KeepsTheButtonAndTellsWhereTheTextGoesOn)
     startTool(80, 24);
     ASSERT_TRUE(term.waitForScreen(kOk));
     term.resize(size.columns, size.rows);
-    for (int i = 0; i < 250 && splitLines(term.screen()).size() > static_cast<std::size_t>(size.rows); ++i) {
-        ::usleep(20000);
-    }
-    ASSERT_TRUE(term.waitForScreen(kOk));
-    ::usleep(200000); // the last of the frames drawn for the new size
+    // Until the frame for the new size is whole: within the screen, with its
+    // button and the word on which lines show.
+    orbel::testing::eventually([&] {
+        const std::string now = term.screen();
+        const std::vector<std::string> rows = splitLines(now);
+        return rows.size() <= static_cast<std::size_t>(size.rows) && now.find(kOk) != std::string::npos &&
+               !scrollMarkerOn(now).empty() && rows.back().find("\u2518") != std::string::npos;
+    });
     const std::string screen = term.screen();
     const std::vector<std::string> lines = splitLines(screen);
     EXPECT_LE(lines.size(), static_cast<std::size_t>(size.rows));

@@ -2,9 +2,13 @@
 #include "support/tmux_session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <sstream>
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace orbel::testing {
@@ -28,6 +32,20 @@ std::string run(const std::string& command)
 }
 
 } // namespace
+
+const std::string& tmuxMissing()
+{
+    static const std::string why = [] {
+        if (std::system("command -v tmux > /dev/null 2>&1") != 0) {
+            return std::string("needs tmux, which is not on the PATH (Debian: tmux)");
+        }
+        if (std::system("tmux -V > /dev/null 2>&1") != 0) {
+            return std::string("needs tmux, and `tmux -V` fails here");
+        }
+        return std::string();
+    }();
+    return why;
+}
 
 std::string shellQuote(const std::string& text)
 {
@@ -147,6 +165,51 @@ pid_t TmuxSession::foregroundChild()
         process = child;
     }
     return deepest;
+}
+
+namespace {
+
+// Whether the process is blocked in a call that waits for input; from
+// /proc/PID/syscall, whose first field is the number of the call.
+bool waitingForInput(pid_t process)
+{
+    std::ifstream file("/proc/" + std::to_string(process) + "/syscall");
+    long number = -1;
+    if (!(file >> number)) {
+        return false;
+    }
+    for (const long waiting : {long{SYS_read}, long{SYS_ppoll}, long{SYS_pselect6}
+#ifdef SYS_poll
+                               , long{SYS_poll}
+#endif
+#ifdef SYS_select
+                               , long{SYS_select}
+#endif
+         }) {
+        if (number == waiting) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool TmuxSession::waitUntilInputTaken(pid_t process, int timeoutMs)
+{
+    const std::string tty = paneFormat("#{pane_tty}");
+    const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    const bool taken = eventually(
+        [&] {
+            int queued = -1;
+            return ::ioctl(fd, FIONREAD, &queued) == 0 && queued == 0 && waitingForInput(process);
+        },
+        timeoutMs);
+    ::close(fd);
+    return taken;
 }
 
 } // namespace orbel::testing

@@ -4,8 +4,11 @@
 // touched.
 #pragma once
 
+#include "support/clock.h"
+
 #include <string>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace orbel::testing {
 
@@ -46,6 +49,11 @@ public:
     // where there is none.
     pid_t foregroundChild();
 
+    // Waits until `process` has taken every byte typed into the pane and is
+    // blocked waiting for more (in read, poll or select): what it does with
+    // the keys sent so far has been done. True where that came about.
+    bool waitUntilInputTaken(pid_t process, int timeoutMs = 10000);
+
     // Runs a tmux command of this server and returns what it printed.
     std::string tmux(const std::string& arguments);
 
@@ -53,6 +61,26 @@ private:
     std::string socket_;
     bool started_ = false;
 };
+
+// Why tmux cannot be used here (it is not on the PATH, or does not start),
+// or empty where it can; checked once per test program, so that a missing
+// tmux makes each test a skip with this reason rather than a timeout.
+const std::string& tmuxMissing();
+
+// Polls `holds` every 20 ms until it is true or `timeoutMs` has passed;
+// true where it held.
+template <class Predicate>
+bool eventually(Predicate holds, int timeoutMs = 10000)
+{
+    const long long deadline = nowMs() + timeoutMs;
+    while (!holds()) {
+        if (nowMs() > deadline) {
+            return false;
+        }
+        ::usleep(20000);
+    }
+    return true;
+}
 
 // Quotes text for the shell.
 std::string shellQuote(const std::string& text);
