@@ -59,6 +59,9 @@ bool PtySession::start(const std::vector<std::string>& command, unsigned short r
         ::dup2(slave_, 2);
         ::close(master_);
         ::close(slave_);
+        // The pseudo-terminal is an xterm, whatever terminal (or none) the
+        // tests run from; `environment` may say otherwise.
+        ::setenv("TERM", "xterm", 1);
         for (const std::string& change : environment) {
             const std::size_t equals = change.find('=');
             if (equals == std::string::npos) {

@@ -19,8 +19,9 @@ public:
     ~PtySession();
 
     // Starts `program` (no arguments) on a new terminal of rows x columns,
-    // with the environment changed by `environment`: "NAME=value" sets a
-    // variable, "NAME" alone removes it.
+    // an xterm (TERM=xterm, whatever the tests run from), with the
+    // environment changed by `environment`: "NAME=value" sets a variable,
+    // "NAME" alone removes it.
     bool start(const std::string& program, unsigned short rows = 24, unsigned short columns = 80,
                const std::vector<std::string>& environment = {});
 
