@@ -66,10 +66,14 @@ int g_endingCount = 0;
 // the tool can always end and stop.
 volatile std::sig_atomic_t g_inHandler = 0;
 
+
+void unstall(int stalls);
+
 // Writes all bytes to the terminal, whoever's job it is. Async-signal-safe:
-// write(2) and poll(2) only. The descriptor is non-blocking: the tool's own
-// flow waits for a terminal that takes nothing now as long as it takes; a
-// handler gives up after a second.
+// write(2), poll(2) and the terminal calls of unstall only. The descriptor
+// is non-blocking: the tool's own flow waits for a terminal that takes
+// nothing now as long as it takes; a handler unstalls it, and gives up after
+// a second.
 void send(const char* bytes, std::size_t size)
 {
     int stalls = 0;
@@ -82,6 +86,9 @@ void send(const char* bytes, std::size_t size)
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && (g_inHandler == 0 || ++stalls <= 10)) {
+            if (g_inHandler != 0) {
+                unstall(stalls);
+            }
             pollfd p{g_fd, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
@@ -106,6 +113,34 @@ int setMode(int when, const struct termios& mode)
     while ((r = ::tcsetattr(g_fd, when, &mode)) != 0 && errno == EINTR) {
     }
     return r;
+}
+
+// A handler's write that the terminal does not take: its output paused
+// (Ctrl+S), or its reader no longer reading. As the terminal itself does
+// for Ctrl+C, the output is started again and, where it still takes
+// nothing, what it holds and has not shown is thrown away (tcflush), so
+// that the sequences that put it back reach it. A pause by Ctrl+S ends
+// where flow control is switched off (Linux keeps tcflow's TCOON for a
+// TCOOFF), so the mode goes without IXON for a moment and then back as it
+// was. In the foreground only: the terminal's output is the foreground
+// job's. Async-signal-safe.
+void unstall(int stalls)
+{
+    if (::tcgetpgrp(g_fd) != ::getpgrp()) {
+        return;
+    }
+    if (stalls == 1) {
+        ::tcflow(g_fd, TCOON);
+        struct termios now;
+        if (::tcgetattr(g_fd, &now) == 0 && (now.c_iflag & IXON) != 0) {
+            struct termios noFlowControl = now;
+            noFlowControl.c_iflag &= static_cast<tcflag_t>(~IXON);
+            setMode(TCSANOW, noFlowControl);
+            setMode(TCSANOW, now);
+        }
+    } else if (stalls == 2) {
+        ::tcflush(g_fd, TCOFLUSH);
+    }
 }
 
 // Switches one mode on, the flag first. False where key mode cannot be set.
