@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -92,5 +94,40 @@ INSTANTIATE_TEST_SUITE_P(
                       ResizeCase{"keyWait_30x24", Phase::keyWait, 30, 24},
                       ResizeCase{"keyWait_20x5", Phase::keyWait, 20, 5}),
     [](const ::testing::TestParamInfo<ResizeCase>& c) { return std::string(c.param.name); });
+
+// The shell's screen before the tool runs: five lines, the cursor at the
+// start of the sixth; after the run the shell writes "[done]" where its
+// cursor is then.
+TEST_F(Xterm, AResizeDuringTheNoticeLeavesTheShellsScreenToComeBack)
+{
+    XtermSession term;
+    const std::string go = "/tmp/orbel-xterm-go-" + std::to_string(::getpid());
+    ::unlink(go.c_str());
+    ASSERT_TRUE(term.start("for i in 1 2 3 4 5; do echo \"shell line $i\"; done; "
+                           "while [ ! -e " + go + " ]; do sleep 0.05; done; " +
+                           shellQuote(ORBEL_TOOL_PATH) + "; printf '[done]'; exec sleep 600"));
+    const std::string before = term.waitForScreen(
+        [](const std::string& s) { return s.find("shell line 5\n") != std::string::npos; });
+    ASSERT_NE(before.find("shell line 5\n"), std::string::npos) << before;
+    { std::FILE* f = std::fopen(go.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+
+    ASSERT_TRUE(term.waitForText("[  OK  ]"));
+    ::unlink(go.c_str());
+    term.resize(60, 20);
+    ASSERT_LE(widestLine(term.waitForScreen([](const std::string& s) { return !s.empty() && widestLine(s) <= 60; })),
+              60);
+    term.resize(80, 24);
+    ASSERT_GT(widestLine(term.waitForScreen([](const std::string& s) { return widestLine(s) > 60; })), 60);
+    term.key("Return");
+    ASSERT_TRUE(term.waitForText(kBanner));
+    term.type("27 6 5 0.6\r");
+    ASSERT_TRUE(term.waitForText("01001"));
+    term.key("q");
+
+    std::string expected = before;
+    const std::size_t sixth = expected.find("shell line 5\n") + std::string("shell line 5\n").size();
+    expected.insert(sixth, "[done]");
+    EXPECT_EQ(term.waitForScreen([&](const std::string& s) { return s == expected; }), expected);
+}
 
 } // namespace

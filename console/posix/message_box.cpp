@@ -2,7 +2,8 @@
 // changes of terminal.cpp: mouse reporting, cursor, key mode), none of
 // them to a terminal that cannot address the cursor:
 //   ESC [ 2 J         erase the whole screen
-//   ESC [ H           cursor to the top left (before the plain form)
+//   ESC [ H           cursor to the top left (before the plain form, and
+//                     where the hidden cursor waits after each frame)
 //   ESC [ row ; col H move the cursor to row, column (1-based)
 //   ESC [ 7 m         inverse video (the title bar)
 //   ESC [ 1 m         bold (the OK button)
@@ -147,6 +148,16 @@ void plainRow(Frame& f, std::size_t width, std::size_t used, Cells cells)
     f.newLine();
 }
 
+// The hidden cursor waits at the top left, where a terminal whose window
+// shrinks never has to move it: xterm, for one, scrolls its screens, the
+// shell's one with them, to keep a cursor below the new bottom in sight.
+void parkCursor(Frame& f, const BoxState& s)
+{
+    if (s.addressable) {
+        f.text("\x1b[H");
+    }
+}
+
 // The plain form: the caption and the text in a frame of ASCII characters,
 // line after line, then the line that asks for Enter. Nothing here moves the
 // cursor; where the terminal can, the screen is cleared first.
@@ -177,6 +188,7 @@ void drawPlain(BoxState& s, int columns)
     }
     plainRule(f, width);
     f.text(kPlainPrompt);
+    parkCursor(f, s);
     f.flush();
 }
 
@@ -251,6 +263,7 @@ void drawBox(BoxState& s, int columns)
             f.ascii(marker[i]);
         }
     }
+    parkCursor(f, s);
     f.flush();
 }
 
