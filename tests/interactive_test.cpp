@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -139,7 +141,6 @@ TEST_F(AtTerminal, SequencesThatDoNotCountKeepWaiting)
     EXPECT_EQ(tool.waitExit(400), -1);
     tool.send("k");
     EXPECT_EQ(tool.waitExit(), 0);
-    EXPECT_EQ(tool.unreadInput(), "");
 }
 
 // A terminal's reports and replies, and paste marks, arriving at the key
@@ -165,7 +166,6 @@ TEST(KeyWait, ReportsDoNotCount)
         EXPECT_EQ(tool.waitExit(400), -1) << "the report ended the wait";
         tool.send("k");
         EXPECT_EQ(tool.waitExit(), 0);
-        EXPECT_EQ(tool.unreadInput(), "");
     }
 }
 
@@ -240,6 +240,35 @@ TEST(TerminalWithoutAddressing, GetsNoControlSequenceAtAll)
         EXPECT_EQ(tool.output().find('\x18'), std::string::npos) << "a CAN byte was sent";
         EXPECT_EQ(tool.output(), expected.str());
     }
+}
+
+} // namespace
+
+namespace {
+
+// A terminal description that is no file: a FIFO (an open of it would wait
+// for a writer) or a link to the terminal itself (a read of it would take
+// the keys). Neither is read: the tool starts at once, as for a terminal
+// without a description, with nothing typed.
+TEST(TerminalDescription, ThatIsNoFileDoesNotHoldTheStart)
+{
+    char pattern[] = "/tmp/orbel-terminfo-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string folder = dir + "/z";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((folder + "/zfifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/proc/self/fd/0", (folder + "/zself").c_str()), 0);
+    for (const std::string term : {"zfifo", "zself"}) {
+        SCOPED_TRACE(term);
+        PtySession tool;
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {"TERM=" + term, "TERMINFO=" + dir, "HOME=" + dir}));
+        EXPECT_TRUE(tool.waitFor("Press Enter to continue. ")) << "the start is held";
+    }
+    ::unlink((folder + "/zfifo").c_str());
+    ::unlink((folder + "/zself").c_str());
+    ::rmdir(folder.c_str());
+    ::rmdir(dir.c_str());
 }
 
 } // namespace

@@ -134,13 +134,15 @@ TEST_F(TerminfoFolder, CursorAddressingInTheAnsiFormCounts)
     add("q", "qfew", terminfoEntry("qfew|fewer strings than cup's number", 5, ""));
     add("q", "qshort", terminfoEntry("qshort", 20, ansiCup).substr(0, 30));
     add("q", "qjunk", "not a terminal description at all");
+    // Larger than any description: not read, though it begins like one.
+    add("q", "qhuge", terminfoEntry("qhuge|too large", 20, ansiCup) + std::string(40000, '\0'));
     const std::string list = "/nonexistent:" + dir;
     const struct {
         const char* term;
         bool addresses;
     } cases[] = {
         {"qterm", true},   {"qwide", true},   {"qhex", true},    {"qvt52", false}, {"qnocup", false},
-        {"qfew", false},   {"qshort", false}, {"qjunk", false},  {"qabsent", false},
+        {"qfew", false},   {"qshort", false}, {"qjunk", false},  {"qabsent", false}, {"qhuge", false},
         {"xterm-256color", true}, {"screen", true}, {"tmux-256color", true}, {"linux", true},
         {"dumb", false},   {"unknown", false}, {"", false},      {"../q/qterm", false},
     };

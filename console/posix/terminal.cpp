@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -460,8 +461,22 @@ bool foundInFolder(const char* dir, std::size_t length, const char* term)
         }
         path[n++] = '/';
         std::memcpy(path + n, term, termLength + 1);
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        // Only a regular file of a description's size is read: a FIFO would
+        // hold the start until someone wrote to it, and a device (a link to
+        // the terminal itself, say) would be read as if it were one. It is
+        // looked at before it is opened, so that no device is ever opened,
+        // and again once open, without blocking, in case it was swapped.
+        struct stat file{};
+        if (::stat(path, &file) != 0 || !S_ISREG(file.st_mode)) {
+            continue;
+        }
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) {
+            continue;
+        }
+        if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) ||
+            file.st_size > static_cast<off_t>(sizeof entry)) {
+            ::close(fd);
             continue;
         }
         std::size_t size = 0;
