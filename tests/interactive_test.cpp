@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -269,6 +270,52 @@ TEST(TerminalDescription, ThatIsNoFileDoesNotHoldTheStart)
     ::unlink((folder + "/zself").c_str());
     ::rmdir(folder.c_str());
     ::rmdir(dir.c_str());
+}
+
+} // namespace
+
+namespace {
+
+// What the tool sent, without its own control sequences (CSI sequences,
+// CAN, the line ends).
+std::string withoutOwnSequences(const std::string& out)
+{
+    std::string rest;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\x1b' && i + 1 < out.size() && out[i + 1] == '[') {
+            i += 2;
+            while (i < out.size() && (static_cast<unsigned char>(out[i]) < 0x40 || out[i] > 0x7e)) {
+                ++i;
+            }
+        } else if (out[i] != '\r' && out[i] != '\n' && out[i] != '\x18') {
+            rest += out[i];
+        }
+    }
+    return rest;
+}
+
+// Locales whose character set would turn the notice's letters into control
+// bytes or shifts (ISO 2022's ESC $ B, UTF-16's zero bytes), and the ASCII
+// of the C and POSIX locales: the notice holds no control byte but the
+// tool's own sequences. The locales need not be installed: the tool takes
+// the set from the name after the dot.
+TEST(NoticeInALocale, SendsNoControlByteOfItsOwnText)
+{
+    for (const std::string lang : {"zz_ZZ.ISO-2022-JP", "zz_ZZ.UTF-16LE", "zz_ZZ.UTF-16", "zz_ZZ.UTF-7", "C",
+                                   "POSIX"}) {
+        SCOPED_TRACE(lang);
+        PtySession tool;
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {"TERM=xterm", "LANG=" + lang, "LC_ALL", "LC_CTYPE"}));
+        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+        tool.drain(100);
+        const std::string text = withoutOwnSequences(tool.output());
+        EXPECT_NE(text.find("Input x (dec): "), std::string::npos);
+        const auto control = std::find_if(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+        EXPECT_EQ(control, text.end()) << "control byte " << int{static_cast<unsigned char>(*control)} << " at "
+                                       << (control - text.begin());
+    }
 }
 
 } // namespace

@@ -38,6 +38,13 @@ TEST(CharsetTable, RussianLettersInEachTerminalCharacterSet)
         {"ISO-8859-1", false, "?", "?", "?", "?"},     // no Cyrillic at all
         {"ANSI_X3.4-1968", false, "?", "?", "?", "?"}, // the C locale's ASCII
         {"NO-SUCH-CHARSET", false, "?", "?", "?", "?"},
+        // Stateful (shifts by ESC; by '+' and '-'), or not ASCII-based: the
+        // ASCII form.
+        {"ISO-2022-JP", false, "?", "?", "?", "?"},
+        {"UTF-7", false, "?", "?", "?", "?"},
+        {"UTF-16LE", false, "?", "?", "?", "?"},
+        {"UTF-16", false, "?", "?", "?", "?"},
+        {"UTF-32", false, "?", "?", "?", "?"},
     };
     for (const CharsetCase& c : cases) {
         SCOPED_TRACE(c.codeset);
@@ -52,6 +59,12 @@ TEST(CharsetTable, RussianLettersInEachTerminalCharacterSet)
         EXPECT_EQ(shown(t, ' '), " ");
         EXPECT_EQ(shown(t, '\t'), "?") << "a control byte must not reach the terminal";
         EXPECT_EQ(shown(t, 0x1b), "?");
+        for (int b = 0; b < 256; ++b) {
+            for (const char byte : shown(t, static_cast<unsigned char>(b))) {
+                const auto u = static_cast<unsigned char>(byte);
+                EXPECT_TRUE(u >= 0x20 && u != 0x7f) << "byte " << b << " makes control byte " << int{u};
+            }
+        }
     }
 }
 

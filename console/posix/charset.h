@@ -19,9 +19,13 @@ struct CharsetTable {
 
 // Fills `table` for the character set named `codeset` (as nl_langinfo names
 // it: "UTF-8", "CP1251", "KOI8-R", "ANSI_X3.4-1968" ...). Printable ASCII
-// shows as itself and every control byte as '?'. Where iconv knows no such
-// set, UTF-8 is written by a table of the tool's own and any other set gets
-// '?' for every byte outside ASCII.
+// shows as itself and every control byte as '?'. A letter takes the set's
+// form only where that is printable bytes and the same wherever it stands;
+// a set that does not keep printable ASCII as it is (UTF-16, say) gets the
+// ASCII form, as does one iconv does not know, except UTF-8, which a table
+// of the tool's own writes. In the ASCII form every byte outside ASCII is
+// '?'. So no byte the table gives is a control byte, and none changes how
+// the terminal reads what follows (the shifts of ISO 2022, say).
 void makeCharsetTable(const char* codeset, CharsetTable& table);
 
 // The character set of the terminal, by the locale of the environment, into
