@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -315,6 +316,56 @@ TEST(NoticeInALocale, SendsNoControlByteOfItsOwnText)
         });
         EXPECT_EQ(control, text.end()) << "control byte " << int{static_cast<unsigned char>(*control)} << " at "
                                        << (control - text.begin());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Terminals whose descriptions have no alternate screen: vt100 (nor a
+// mouse, nor a cursor to hide) and the Linux console (a mouse and a cursor
+// to hide). The tool sends no private mode that the description lacks and
+// runs the dialogue in place.
+TEST(TerminalWithoutAlternateScreen, GetsNoModeItsDescriptionLacks)
+{
+    const struct {
+        const char* term;
+        std::vector<std::string> sent, notSent;
+    } cases[] = {
+        {"vt100", {}, {"\x1b[?1049", "\x1b[?1000", "\x1b[?1006", "\x1b[?25"}},
+        {"linux", {"\x1b[?1000h\x1b[?1006h", "\x1b[?25l"}, {"\x1b[?1049"}},
+    };
+    int found = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        if (std::system(("infocmp " + std::string(c.term) + " > /dev/null 2>&1").c_str()) != 0) {
+            continue;
+        }
+        ++found;
+        PtySession tool;
+        const termios before = PtySession::modeOfNewTerminal();
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {std::string("TERM=") + c.term}));
+        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+        tool.send("\r");
+        ASSERT_TRUE(tool.waitFor("decoder\r\nInput x (dec): "));
+        tool.send("27 6 5 0.6\r");
+        ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
+        for (int i = 0; i < 500 && (tool.mode().c_lflag & ICANON) != 0; ++i) {
+            tool.drain(10);
+        }
+        tool.send("q");
+        EXPECT_EQ(tool.waitExit(), 0);
+        EXPECT_TRUE(sameMode(tool.mode(), before));
+        for (const std::string& mode : c.sent) {
+            EXPECT_NE(tool.output().find(mode), std::string::npos) << ::testing::PrintToString(mode);
+        }
+        for (const std::string& mode : c.notSent) {
+            EXPECT_EQ(tool.output().find(mode), std::string::npos) << ::testing::PrintToString(mode);
+        }
+    }
+    if (found == 0) {
+        GTEST_SKIP() << "no description of vt100 or linux here (infocmp)";
     }
 }
 

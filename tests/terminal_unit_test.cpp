@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,22 +70,29 @@ TEST(CharsetTable, RussianLettersInEachTerminalCharacterSet)
 }
 
 // A compiled terminal description, as tic writes it: the names, no
-// booleans, no numbers, `strings` string capabilities of which only
-// cursor addressing (number 10) is present, where `cup` is given.
-std::string terminfoEntry(const std::string& names, int strings, const std::string& cup, bool wideNumbers = false,
-                          int numbers = 0)
+// booleans, `numbers` numbers, `strings` string capabilities of which only
+// those in `present` (by number) are there.
+std::string terminfoEntryWith(const std::string& names, int strings, const std::map<int, std::string>& present,
+                              bool wideNumbers = false, int numbers = 0)
 {
     std::string e;
     auto put16 = [&e](int v) {
         e += static_cast<char>(v & 0xff);
         e += static_cast<char>((v >> 8) & 0xff);
     };
+    std::string table;
+    std::map<int, int> offsets;
+    for (const auto& [number, value] : present) {
+        offsets[number] = static_cast<int>(table.size());
+        table += value;
+        table += '\0';
+    }
     put16(wideNumbers ? 01036 : 0432);
     put16(static_cast<int>(names.size()) + 1);
     put16(0); // booleans
     put16(numbers);
     put16(strings);
-    put16(static_cast<int>(cup.size()) + 1);
+    put16(static_cast<int>(table.size()));
     e += names;
     e += '\0';
     if (e.size() % 2 != 0) {
@@ -92,11 +100,20 @@ std::string terminfoEntry(const std::string& names, int strings, const std::stri
     }
     e.append(static_cast<std::size_t>(numbers) * (wideNumbers ? 4 : 2), '\x01');
     for (int i = 0; i < strings; ++i) {
-        put16(i == 10 && !cup.empty() ? 0 : 0xffff);
+        put16(offsets.count(i) != 0 ? offsets[i] : 0xffff);
     }
-    e += cup;
-    e += '\0';
-    return e;
+    return e + table;
+}
+
+// The same with cursor addressing (number 10) alone, where `cup` is given.
+std::string terminfoEntry(const std::string& names, int strings, const std::string& cup, bool wideNumbers = false,
+                          int numbers = 0)
+{
+    std::map<int, std::string> present;
+    if (!cup.empty()) {
+        present[10] = cup;
+    }
+    return terminfoEntryWith(names, strings, present, wideNumbers, numbers);
 }
 
 class TerminfoFolder : public ::testing::Test {
@@ -163,6 +180,42 @@ TEST_F(TerminfoFolder, CursorAddressingInTheAnsiFormCounts)
         EXPECT_EQ(orbel::posix::terminalAddressesCursor(c.term, list.c_str()), c.addresses) << c.term;
     }
     EXPECT_FALSE(orbel::posix::terminalAddressesCursor(nullptr, list.c_str()));
+}
+
+// What a description says beyond addressing: the alternate screen (smcup
+// 28 and rmcup 40), the mouse (kmous 355), the hidden cursor (civis 13 and
+// cnorm 16). A description is taken over what a family name would give.
+TEST_F(TerminfoFolder, TheAlternateScreenMouseAndCursorAreAsDescribed)
+{
+    const std::string cup = "\x1b[%i%p1%d;%p2%dH";
+    const std::map<int, std::string> full = {{10, cup},           {28, "\x1b[?1049h"}, {40, "\x1b[?1049l"},
+                                             {355, "\x1b[<"},     {13, "\x1b[?25l"},   {16, "\x1b[?25h"}};
+    add("q", "qfull", terminfoEntryWith("qfull", 413, full));
+    add("q", "qvt", terminfoEntryWith("qvt|like vt100", 297, {{10, cup}}));
+    add("q", "qcons", terminfoEntryWith("qcons|like linux", 381,
+                                        {{10, cup}, {355, "\x1b[M"}, {13, "\x1b[?25l"}, {16, "\x1b[?25h"}}));
+    add("q", "qhalf", terminfoEntryWith("qhalf|smcup without rmcup, civis without cnorm", 413,
+                                        {{10, cup}, {28, "\x1b[?1049h"}, {13, "\x1b[?25l"}}));
+    add("q", "qshortlist", terminfoEntryWith("qshortlist|too few strings for kmous", 300, {{10, cup}, {28, "a"}, {40, "b"}}));
+    add("x", "xterm-qplain", terminfoEntryWith("xterm-qplain|a family name", 297, {{10, cup}}));
+    const std::string list = dir;
+    const struct {
+        const char* term;
+        bool cup, alternate, mouse, hides;
+    } cases[] = {
+        {"qfull", true, true, true, true},         {"qvt", true, false, false, false},
+        {"qcons", true, false, true, true},        {"qhalf", true, false, false, false},
+        {"qshortlist", true, true, false, false},  {"xterm-qplain", true, false, false, false},
+        {"xterm-qabsent", true, true, true, true}, {"qabsent", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        const orbel::posix::TerminalTraits t = orbel::posix::terminalTraitsOf(c.term, list.c_str());
+        EXPECT_EQ(t.addressesCursor, c.cup);
+        EXPECT_EQ(t.alternateScreen, c.alternate);
+        EXPECT_EQ(t.mouse, c.mouse);
+        EXPECT_EQ(t.hidesCursor, c.hides);
+    }
 }
 
 } // namespace

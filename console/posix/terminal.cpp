@@ -10,7 +10,9 @@
 //   CAN (0x18)       cancel an escape sequence under way: sent before the
 //                    modes are put back, as a signal may have cut into the
 //                    middle of a sequence
-// None of them is sent to a terminal that cannot address the cursor.
+// None of them is sent to a terminal that cannot address the cursor, and
+// the alternate screen, mouse reporting and the hidden cursor only to one
+// whose description has them (terminalTraitsOf).
 #include "posix/terminal.h"
 
 #include <atomic>
@@ -46,7 +48,6 @@ enum Mode { alternateScreen, keyMode, mouse, cursorHidden, kModeCount };
 // so no two hands ever work on it at once; volatile sig_atomic_t is what a
 // handler may read and write.
 volatile std::sig_atomic_t g_fd = -2; // -2: not opened yet
-int g_addressable = -1; // -1: not decided yet
 struct termios g_savedMode;       // the mode the terminal had before key mode
 struct termios g_keyModeSettings; // key mode, made from g_savedMode
 volatile std::sig_atomic_t g_want[kModeCount];
@@ -406,9 +407,13 @@ unsigned littleEndian16(const unsigned char* p)
     return static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
 }
 
-// Whether the compiled terminal description in bytes[0 .. size) has cursor
-// addressing ("cup", string capability 10) in the ANSI form ESC [ ...
-bool describesAnsiCursor(const unsigned char* bytes, std::size_t size)
+// Reads what the compiled terminal description in bytes[0 .. size) says
+// the terminal has, by its string capabilities: cursor addressing ("cup",
+// number 10) in the ANSI form ESC [ ..., the alternate screen ("smcup" and
+// "rmcup", 28 and 40), the mouse ("kmous", 355), a cursor that can be
+// hidden ("civis" and "cnorm", 13 and 16). False where the bytes are no
+// description.
+bool readDescription(const unsigned char* bytes, std::size_t size, TerminalTraits& traits)
 {
     if (size < 12) {
         return false;
@@ -425,20 +430,28 @@ bool describesAnsiCursor(const unsigned char* bytes, std::size_t size)
     at += at % 2; // the numbers start on an even byte
     at += numbers * (magic == 01036 ? 4 : 2);
     const std::size_t table = at + 2 * strings;
-    constexpr std::size_t kCup = 10;
-    if (strings <= kCup || table > size) {
+    if (table > size) {
         return false;
     }
-    const unsigned offset = littleEndian16(bytes + at + 2 * kCup);
-    if (offset >= 0xfffe) { // absent or cancelled
-        return false;
-    }
-    const std::size_t cup = table + offset;
-    return cup + 2 <= size && bytes[cup] == 0x1b && bytes[cup + 1] == '[';
+    // Where capability `number` begins, or 0 where it is absent or cancelled.
+    auto capability = [&](std::size_t number) -> std::size_t {
+        if (number >= strings) {
+            return 0;
+        }
+        const unsigned offset = littleEndian16(bytes + at + 2 * number);
+        return offset >= 0xfffe || table + offset >= size ? 0 : table + offset;
+    };
+    const std::size_t cup = capability(10);
+    traits.addressesCursor = cup != 0 && cup + 2 <= size && bytes[cup] == 0x1b && bytes[cup + 1] == '[';
+    traits.alternateScreen = capability(28) != 0 && capability(40) != 0;
+    traits.mouse = capability(355) != 0;
+    traits.hidesCursor = capability(13) != 0 && capability(16) != 0;
+    return true;
 }
 
 // Looks `term` up in the folder dir[0 .. length): dir/t/term or dir/74/term.
-bool foundInFolder(const char* dir, std::size_t length, const char* term)
+// True where a description was found there, its traits in `traits`.
+bool foundInFolder(const char* dir, std::size_t length, const char* term, TerminalTraits& traits)
 {
     static unsigned char entry[32768];
     char path[4096];
@@ -491,17 +504,19 @@ bool foundInFolder(const char* dir, std::size_t length, const char* term)
             size += static_cast<std::size_t>(got);
         }
         ::close(fd);
-        return describesAnsiCursor(entry, size);
+        if (readDescription(entry, size, traits)) {
+            return true;
+        }
     }
     return false;
 }
 
-bool foundInList(const char* list, const char* term)
+bool foundInList(const char* list, const char* term, TerminalTraits& traits)
 {
     while (list != nullptr && *list != '\0') {
         const char* end = std::strchr(list, ':');
         const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - list) : std::strlen(list);
-        if (length > 0 && foundInFolder(list, length, term)) {
+        if (length > 0 && foundInFolder(list, length, term, traits)) {
             return true;
         }
         list = end != nullptr ? end + 1 : nullptr;
@@ -526,50 +541,67 @@ int terminalFd()
     return g_fd;
 }
 
-bool terminalAddressesCursor(const char* term, const char* terminfoDirs)
+TerminalTraits terminalTraitsOf(const char* term, const char* terminfoDirs)
 {
+    TerminalTraits traits{};
     if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 || std::strcmp(term, "unknown") == 0 ||
         std::strchr(term, '/') != nullptr) {
-        return false;
+        return traits;
+    }
+    bool described = false;
+    if (terminfoDirs != nullptr) {
+        described = foundInList(terminfoDirs, term, traits);
+    } else {
+        const char* single = std::getenv("TERMINFO");
+        described = single != nullptr && *single != '\0' && foundInFolder(single, std::strlen(single), term, traits);
+        const char* home = std::getenv("HOME");
+        if (!described && home != nullptr && *home != '\0') {
+            char own[4096];
+            const std::size_t length = std::strlen(home);
+            if (length + 11 < sizeof own) {
+                std::memcpy(own, home, length);
+                std::memcpy(own + length, "/.terminfo", 11);
+                described = foundInFolder(own, length + 10, term, traits);
+            }
+        }
+        described = described || foundInList(std::getenv("TERMINFO_DIRS"), term, traits) ||
+                    foundInList("/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo:"
+                                "/usr/local/share/terminfo",
+                                term, traits);
+    }
+    if (described) {
+        return traits;
     }
     for (const char* family : {"xterm", "screen", "tmux", "rxvt", "linux", "vt100", "vt102", "vt220", "vt320",
                                "vt420", "vt520", "ansi", "konsole", "gnome", "alacritty", "kitty", "foot", "putty",
                                "iterm", "wezterm", "cygwin", "eterm", "mlterm", "kterm", "st-", "mintty",
                                "ms-terminal", "contour"}) {
         if (startsWith(term, family)) {
-            return true;
+            return TerminalTraits{true, true, true, true};
         }
     }
-    if (terminfoDirs != nullptr) {
-        return foundInList(terminfoDirs, term);
-    }
-    const char* single = std::getenv("TERMINFO");
-    if (single != nullptr && *single != '\0' && foundInFolder(single, std::strlen(single), term)) {
-        return true;
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') {
-        char own[4096];
-        const std::size_t length = std::strlen(home);
-        if (length + 11 < sizeof own) {
-            std::memcpy(own, home, length);
-            std::memcpy(own + length, "/.terminfo", 11);
-            if (foundInFolder(own, length + 10, term)) {
-                return true;
-            }
-        }
-    }
-    return foundInList(std::getenv("TERMINFO_DIRS"), term) ||
-           foundInList("/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo:/usr/local/share/terminfo",
-                       term);
+    return traits;
 }
+
+bool terminalAddressesCursor(const char* term, const char* terminfoDirs)
+{
+    return terminalTraitsOf(term, terminfoDirs).addressesCursor;
+}
+
+namespace {
+
+// The traits of the terminal TERM names, decided once.
+const TerminalTraits& terminalTraits()
+{
+    static const TerminalTraits traits = terminalTraitsOf(std::getenv("TERM"));
+    return traits;
+}
+
+} // namespace
 
 bool terminalCanAddress()
 {
-    if (g_addressable < 0) {
-        g_addressable = terminalAddressesCursor(std::getenv("TERM")) ? 1 : 0;
-    }
-    return g_addressable != 0;
+    return terminalTraits().addressesCursor;
 }
 
 bool isForegroundJob()
@@ -606,7 +638,7 @@ bool enterTerminal()
     if (!waitUntilForeground()) {
         return false;
     }
-    if (terminalCanAddress()) {
+    if (terminalCanAddress() && terminalTraits().alternateScreen) {
         want(alternateScreen, true);
     }
     return true;
@@ -656,14 +688,14 @@ void leaveKeyMode(PendingInput pending)
 
 void setMouseReporting(bool on)
 {
-    if (!on || terminalCanAddress()) {
+    if (!on || (terminalCanAddress() && terminalTraits().mouse)) {
         want(mouse, on);
     }
 }
 
 void setCursorVisible(bool visible)
 {
-    if (visible || terminalCanAddress()) {
+    if (visible || (terminalCanAddress() && terminalTraits().hidesCursor)) {
         want(cursorHidden, !visible);
     }
 }

@@ -34,19 +34,33 @@ namespace orbel::posix {
 // open; -1 where the process has none.
 int terminalFd();
 
-// Whether the terminal, by what TERM names, can move the cursor: false for
-// TERM unset, empty, "dumb" or "unknown", or a name that no terminal
-// description knows (see terminalAddressesCursor). Where it cannot, the tool
-// sends it no control sequence at all. Decided once, on first use.
-bool terminalCanAddress();
+// What a terminal can do, as far as the tool uses it.
+struct TerminalTraits {
+    bool addressesCursor; // moves the cursor (ESC [ row ; column H)
+    bool alternateScreen; // has a screen of its own for a program
+    bool mouse;           // reports the mouse
+    bool hidesCursor;     // can hide the cursor and show it again
+};
 
-// Whether the terminal described by TERM value `term` can move the cursor:
-// a name of a well-known family (xterm, screen, tmux, linux, vt100, rxvt and
-// the like), or one whose compiled terminal description, looked up in
-// `terminfoDirs` (a colon-separated list of folders, searched in order;
-// null: $TERMINFO, ~/.terminfo, $TERMINFO_DIRS and the system's folders),
-// has the cursor-addressing capability.
+// What the terminal described by TERM value `term` can do. Its compiled
+// terminal description, looked up in `terminfoDirs` (a colon-separated list
+// of folders, searched in order; null: $TERMINFO, ~/.terminfo,
+// $TERMINFO_DIRS and the system's folders), says: cursor addressing in the
+// ANSI form (cup), the alternate screen (smcup and rmcup), the mouse
+// (kmous), the cursor hidden and shown (civis and cnorm). Only a regular
+// file of a description's size is read. Where there is no description, a
+// name of a well-known family (xterm, screen, tmux, linux, vt100, rxvt and
+// the like) has everything, any other name nothing; so have TERM unset,
+// empty, "dumb" and "unknown".
+TerminalTraits terminalTraitsOf(const char* term, const char* terminfoDirs = nullptr);
+
+// Whether that terminal can move the cursor (terminalTraitsOf).
 bool terminalAddressesCursor(const char* term, const char* terminfoDirs = nullptr);
+
+// Whether the terminal TERM names can move the cursor. Where it cannot, the
+// tool sends it no control sequence at all. Decided once, on first use,
+// with the rest of its traits.
+bool terminalCanAddress();
 
 // Whether the tool's process group is the terminal's foreground job now.
 bool isForegroundJob();
@@ -71,7 +85,8 @@ void writeTerminal(const char (&text)[N])
 
 // The run takes the terminal: waits while the tool is a background job, then
 // switches to the alternate screen where the terminal can address the
-// cursor. False where no terminal can be had.
+// cursor and has one (elsewhere the run is in place, on the screen it was
+// started from). False where no terminal can be had.
 bool enterTerminal();
 
 // Whether the tool has a screen of its own (the alternate screen) from
@@ -95,11 +110,11 @@ enum class PendingInput { keep, discard };
 void leaveKeyMode(PendingInput pending);
 
 // Mouse reporting (presses and releases, in SGR form) on or off; nothing
-// where the terminal cannot address the cursor.
+// where the terminal cannot address the cursor or reports no mouse.
 void setMouseReporting(bool on);
 
 // The cursor shown or hidden; nothing where the terminal cannot address the
-// cursor.
+// cursor or hide it.
 void setCursorVisible(bool visible);
 
 // The terminal's size; false where it cannot be read.
