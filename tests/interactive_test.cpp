@@ -370,3 +370,63 @@ TEST(TerminalWithoutAlternateScreen, GetsNoModeItsDescriptionLacks)
 }
 
 } // namespace
+
+namespace {
+
+// A shell may leave bracketed paste on, and a terminal in line mode then
+// echoes the marks of a paste at the prompts (^[[200~). The tool asks the
+// terminal (this test answers as the terminal would) and, where the mode is
+// on, switches it off for the run and on again at its end, however the run
+// ends.
+TEST(BracketedPaste, IsOffWhileTheDialogueReadsWhereTheTerminalHadItOn)
+{
+    const std::string off = "\x1b[?2004l";
+    const std::string on = "\x1b[?2004h";
+    const struct {
+        const char* name;
+        std::string reply;
+        bool switched;
+        bool bySignal;
+    } cases[] = {
+        {"on", "\x1b[?2004;1$y", true, false},
+        {"on, ended by SIGTERM", "\x1b[?2004;1$y", true, true},
+        {"off", "\x1b[?2004;2$y", false, false},
+        {"no reply", "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtySession tool;
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {"TERM=xterm"}));
+        ASSERT_TRUE(tool.waitFor("\x1b[?2004$p")) << "the terminal was not asked";
+        tool.send(c.reply);
+        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+        if (c.switched) {
+            ASSERT_TRUE(tool.waitFor(off));
+        }
+        tool.send("\r");
+        ASSERT_TRUE(tool.waitFor("decoder\r\nInput x (dec): "));
+        if (c.bySignal) {
+            tool.signal(SIGTERM);
+            EXPECT_EQ(tool.waitExit(), 128 + SIGTERM);
+        } else {
+            tool.send("27 6 5 0.6\r");
+            ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
+            for (int i = 0; i < 500 && (tool.mode().c_lflag & ICANON) != 0; ++i) {
+                tool.drain(10);
+            }
+            tool.send("q");
+            EXPECT_EQ(tool.waitExit(), 0);
+        }
+        const std::string& out = tool.output();
+        const std::size_t banner = out.find("decoder\r\n");
+        if (c.switched) {
+            EXPECT_LT(out.find(off), banner) << "still on at the prompts";
+            EXPECT_GT(out.rfind(on), out.rfind(off)) << "not on again at the end";
+        } else {
+            EXPECT_EQ(out.find(off), std::string::npos);
+            EXPECT_EQ(out.find(on), std::string::npos);
+        }
+    }
+}
+
+} // namespace

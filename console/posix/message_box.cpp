@@ -378,6 +378,7 @@ void showMessageBox(const char* text, const char* caption)
     makeCharsetTable(charset, state.charset);
     setCursorVisible(false);
     setMouseReporting(true);
+    askBracketedPaste(); // the reply comes as a sequence while the box is up
     takeResize();
     takeResumed();
     draw(state);
@@ -396,6 +397,10 @@ void showMessageBox(const char* text, const char* caption)
             if (state.addressable || e.kind == KeyEventKind::resumed) {
                 draw(state);
             }
+            continue;
+        }
+        if (e.kind == KeyEventKind::other && reportsBracketedPasteOn(e.sequence.bytes, e.sequence.length)) {
+            bracketedPasteWasOn();
             continue;
         }
         Action action = Action::none;

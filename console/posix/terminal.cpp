@@ -7,6 +7,10 @@
 //   ESC [ ? 1000 l   mouse reporting off
 //   ESC [ ? 25 l     hide the cursor
 //   ESC [ ? 25 h     show the cursor
+//   ESC [ ? 2004 $ p ask whether bracketed paste is on; the terminal answers
+//                    ESC [ ? 2004 ; 1 $ y where it is (2: off)
+//   ESC [ ? 2004 l   bracketed paste off
+//   ESC [ ? 2004 h   bracketed paste on again
 //   CAN (0x18)       cancel an escape sequence under way: sent before the
 //                    modes are put back, as a signal may have cut into the
 //                    middle of a sequence
@@ -41,7 +45,7 @@ namespace {
 
 // The modes, in the order they are switched on; they are put back in the
 // reverse order.
-enum Mode { alternateScreen, keyMode, mouse, cursorHidden, kModeCount };
+enum Mode { alternateScreen, keyMode, mouse, cursorHidden, pasteMarksOff, kModeCount };
 
 // State shared with the signal handlers. The tool's own flow changes it only
 // with the handled signals blocked, and every handler runs with them blocked,
@@ -179,6 +183,10 @@ bool switchOn(Mode m)
         g_has[m] = 1;
         sendText("\x1b[?25l");
         return true;
+    case pasteMarksOff:
+        g_has[m] = 1;
+        sendText("\x1b[?2004l");
+        return true;
     case kModeCount:
         break;
     }
@@ -202,6 +210,9 @@ void switchOff(Mode m, int when)
     case cursorHidden:
         sendText("\x1b[?25h");
         break;
+    case pasteMarksOff:
+        sendText("\x1b[?2004h");
+        break;
     case kModeCount:
         break;
     }
@@ -213,7 +224,7 @@ void switchOff(Mode m, int when)
 void putBack(bool withMode)
 {
     std::atomic_signal_fence(std::memory_order_acquire); // the saved mode, as published
-    if (g_has[alternateScreen] != 0 || g_has[mouse] != 0 || g_has[cursorHidden] != 0) {
+    if (g_has[alternateScreen] != 0 || g_has[mouse] != 0 || g_has[cursorHidden] != 0 || g_has[pasteMarksOff] != 0) {
         sendText("\x18");
     }
     for (int m = kModeCount - 1; m >= 0; --m) {
@@ -698,6 +709,24 @@ void setCursorVisible(bool visible)
     if (visible || (terminalCanAddress() && terminalTraits().hidesCursor)) {
         want(cursorHidden, !visible);
     }
+}
+
+void askBracketedPaste()
+{
+    if (terminalCanAddress() && terminalTraits().alternateScreen) {
+        writeTerminal("\x1b[?2004$p");
+    }
+}
+
+bool reportsBracketedPasteOn(const unsigned char* reply, std::size_t length)
+{
+    static const char kOn[] = "\x1b[?2004;1$y";
+    return length == sizeof kOn - 1 && std::memcmp(reply, kOn, length) == 0;
+}
+
+void bracketedPasteWasOn()
+{
+    want(pasteMarksOff, true);
 }
 
 bool terminalSize(int& rows, int& columns)

@@ -1,9 +1,9 @@
 // The controlling terminal on POSIX systems: the one owner of its state.
 //
 // Everything the tool changes on the terminal is asked for here and nowhere
-// else: its mode (key mode), the alternate screen, mouse reporting and the
-// cursor's visibility. For each the module keeps what the tool wants and what
-// the terminal has now. "Has" always over-states: it is set before a mode is
+// else: its mode (key mode), the alternate screen, mouse reporting, the
+// cursor's visibility and bracketed paste. For each the module keeps what
+// the tool wants and what the terminal has now. "Has" always over-states: it is set before a mode is
 // switched on and cleared only after it is switched off, so a signal that
 // comes in between puts back too much rather than too little. The changes
 // made by the tool's own flow run with the handled signals blocked, so no
@@ -116,6 +116,18 @@ void setMouseReporting(bool on);
 // The cursor shown or hidden; nothing where the terminal cannot address the
 // cursor or hide it.
 void setCursorVisible(bool visible);
+
+// Bracketed paste: a terminal with it on frames pasted text with ESC [ 200 ~
+// and ESC [ 201 ~, which a terminal in line mode echoes (^[[200~) at the
+// prompts. A shell may leave it on, and the terminal tells only when asked:
+// askBracketedPaste asks (where the terminal has an alternate screen, as the
+// terminals that know the mode do), and the reply, read as a key sequence
+// that does not count, is one that reportsBracketedPasteOn recognises.
+// bracketedPasteWasOn then switches it off for the run: on again whenever
+// the terminal is put back, off again at each resume.
+void askBracketedPaste();
+bool reportsBracketedPasteOn(const unsigned char* reply, std::size_t length);
+void bracketedPasteWasOn();
 
 // The terminal's size; false where it cannot be read.
 bool terminalSize(int& rows, int& columns);
