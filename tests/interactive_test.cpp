@@ -298,7 +298,8 @@ std::string withoutOwnSequences(const std::string& out)
 // Locales whose character set would turn the notice's letters into control
 // bytes or shifts (ISO 2022's ESC $ B, UTF-16's zero bytes), and the ASCII
 // of the C and POSIX locales: the notice holds no control byte but the
-// tool's own sequences. The locales need not be installed: the tool takes
+// tool's own sequences, and its Russian words are readable in Latin
+// letters. The locales need not be installed: the tool takes
 // the set from the name after the dot.
 TEST(NoticeInALocale, SendsNoControlByteOfItsOwnText)
 {
@@ -310,7 +311,10 @@ TEST(NoticeInALocale, SendsNoControlByteOfItsOwnText)
         ASSERT_TRUE(tool.waitFor("[  OK  ]"));
         tool.drain(100);
         const std::string text = withoutOwnSequences(tool.output());
-        EXPECT_NE(text.find("Input x (dec): "), std::string::npos);
+        // None of these sets has Cyrillic: the words are in Latin letters.
+        EXPECT_NE(text.find("Input x (dec): vvodim  27 (= 011011b)"), std::string::npos) << text;
+        EXPECT_NE(text.find("Vnimanie, AVTOR NE NESET"), std::string::npos) << text;
+        EXPECT_EQ(text.find('?'), std::string::npos) << text;
         const auto control = std::find_if(text.begin(), text.end(), [](char c) {
             return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
         });

@@ -229,12 +229,18 @@ TEST_F(Terminal, BoxShowsEveryLineOfTheNotice)
     expectTerminalRestored();
 }
 
-TEST_F(Terminal, WithoutUtf8TheLettersShowAsReplacements)
+// In the C locale's ASCII, which has no Cyrillic, the Russian words show in
+// Latin letters, so that they can still be read.
+TEST_F(Terminal, WithoutCyrillicTheLettersShowInLatin)
 {
     startTool(120, 45, "C");
     ASSERT_TRUE(term.waitForScreen(kOk));
     const std::string screen = term.screen();
-    EXPECT_NE(screen.find("Input x (dec): ??????  27 (= 011011b)"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Input x (dec): vvodim  27 (= 011011b)"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Vnimanie, AVTOR NE NESET NIKAKOI OTVETSTVENNOSTI za programmu i VSE chto ona delaet!"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find('?'), std::string::npos) << screen;
     for (const char c : screen) {
         ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "a byte outside ASCII in a terminal without UTF-8";
     }

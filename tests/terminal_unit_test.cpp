@@ -69,6 +69,38 @@ TEST(CharsetTable, RussianLettersInEachTerminalCharacterSet)
     }
 }
 
+// Where the set has no Cyrillic at all, the letters are written in Latin
+// ones: the whole alphabet, capitals and small letters, by the passport
+// romanisation (ICAO Doc 9303).
+TEST(Transliteration, TheRussianAlphabetInLatinLetters)
+{
+    const struct {
+        const char* codeset;
+        bool lacks;
+    } sets[] = {{"ANSI_X3.4-1968", true}, {"ISO-8859-1", true}, {"UTF-16LE", true}, {"ISO-2022-JP", true},
+                {"NO-SUCH-CHARSET", true}, {"UTF-8", false},   {"KOI8-R", false},  {"CP866", false}};
+    for (const auto& c : sets) {
+        CharsetTable t{};
+        orbel::posix::makeCharsetTable(c.codeset, t);
+        EXPECT_EQ(orbel::posix::lacksCyrillic(t), c.lacks) << c.codeset;
+    }
+    std::string small;
+    std::string capitals;
+    for (int b = 0xe0; b <= 0xff; ++b) {
+        small += static_cast<char>(b);
+        capitals += static_cast<char>(b - 0x20);
+        small += ' ';
+        capitals += ' ';
+    }
+    const std::string text = capitals + "\xa8 \xb8 \x80 \x96 ASCII 1.5!\n" + small; // Ё ё, Ђ and a dash
+    char out[1024];
+    const std::size_t n = orbel::posix::transliterate(text.c_str(), out, sizeof out);
+    EXPECT_EQ(std::string(out, n),
+              "A B V G D E Zh Z I I K L M N O P R S T U F Kh Ts Ch Sh Shch Ie Y  E Iu Ia E e ? ? ASCII 1.5!\n"
+              "a b v g d e zh z i i k l m n o p r s t u f kh ts ch sh shch ie y  e iu ia ");
+    EXPECT_EQ(out[n], '\0');
+}
+
 // A compiled terminal description, as tic writes it: the names, no
 // booleans, `numbers` numbers, `strings` string capabilities of which only
 // those in `present` (by number) are there.

@@ -2,6 +2,7 @@
 
 #include "posix/message_box_layout.h"
 
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -101,6 +102,48 @@ void makeCharsetTable(const char* codeset, CharsetTable& table)
         }
     }
     ::iconv_close(cd);
+}
+
+bool lacksCyrillic(const CharsetTable& table)
+{
+    for (int b = 0xc0; b < 0x100; ++b) {
+        if (table.bytes[b][0] != '?') {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t transliterate(const char* text, char* out, std::size_t size)
+{
+    // Windows-1251 0xE0 to 0xFF: а to я, in the order of the alphabet
+    // (without ё); 0xC0 to 0xDF are the capitals of the same letters.
+    static const char* const kLatin[32] = {"a", "b", "v", "g", "d", "e", "zh", "z", "i", "i", "k",
+                                           "l", "m", "n", "o", "p", "r", "s", "t", "u", "f", "kh",
+                                           "ts", "ch", "sh", "shch", "ie", "y", "", "e", "iu", "ia"};
+    assert(size >= 4 * std::strlen(text) + 1);
+    std::size_t n = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        const auto b = static_cast<unsigned char>(*c);
+        const char* latin = nullptr;
+        bool capital = false;
+        if (b >= 0xc0) {
+            latin = kLatin[(b - 0xc0) % 32];
+            capital = b < 0xe0;
+        } else if (b == 0xa8 || b == 0xb8) { // Ё, ё
+            latin = "e";
+            capital = b == 0xa8;
+        }
+        if (latin == nullptr) {
+            out[n++] = b < 0x80 ? *c : '?';
+            continue;
+        }
+        for (const char* l = latin; *l != '\0'; ++l) {
+            out[n++] = capital && l == latin ? static_cast<char>(*l - 'a' + 'A') : *l;
+        }
+    }
+    out[n] = '\0';
+    return n;
 }
 
 void terminalCharset(char* out, std::size_t size)

@@ -28,6 +28,19 @@ struct CharsetTable {
 // the terminal reads what follows (the shifts of ISO 2022, say).
 void makeCharsetTable(const char* codeset, CharsetTable& table);
 
+// Whether the table shows none of the Russian letters: the set has no
+// Cyrillic at all (ASCII, ISO-8859-1, the ASCII form).
+bool lacksCyrillic(const CharsetTable& table);
+
+// Writes Windows-1251 text with its Russian letters in Latin ones, by the
+// romanisation of ICAO Doc 9303 (that of Russian passports: Ж zh, Х kh,
+// Ц ts, Щ shch, Ы y, Ь dropped, Ъ ie, Ю iu, Я ia; a capital as a capital
+// and small letters, Ж Zh), into out[0 .. size), ending it with a zero byte.
+// ASCII stays as it is; any other byte outside ASCII becomes '?'. Returns
+// the length written; `size` must hold four bytes for every byte of `text`
+// and the zero.
+std::size_t transliterate(const char* text, char* out, std::size_t size);
+
 // The character set of the terminal, by the locale of the environment, into
 // out[0 .. size); "ANSI_X3.4-1968" (ASCII) where the locale is C or unknown.
 void terminalCharset(char* out, std::size_t size);

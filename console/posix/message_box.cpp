@@ -376,6 +376,18 @@ void showMessageBox(const char* text, const char* caption)
     char charset[64];
     terminalCharset(charset, sizeof charset);
     makeCharsetTable(charset, state.charset);
+    // A set with no Cyrillic at all would show nothing but '?' for the
+    // Russian words: they are shown in Latin letters, so that they can be
+    // read, and the box is laid out for that text.
+    static char latinText[4 * 4096 + 1];
+    static char latinCaption[4 * 64 + 1];
+    if (lacksCyrillic(state.charset) && 4 * std::strlen(text) < sizeof latinText &&
+        4 * std::strlen(caption) < sizeof latinCaption) {
+        transliterate(text, latinText, sizeof latinText);
+        transliterate(caption, latinCaption, sizeof latinCaption);
+        state.text = latinText;
+        state.caption = latinCaption;
+    }
     setCursorVisible(false);
     setMouseReporting(true);
     askBracketedPaste(); // the reply comes as a sequence while the box is up
