@@ -941,6 +941,9 @@ TEST_P(SmallScreen, KeepsTheButtonAndTellsWhereTheTextGoesOn)
     const std::string first = scrollMarkerOn(screen);
     ASSERT_FALSE(first.empty()) << "nothing says that the text goes on:\n" << screen;
     EXPECT_TRUE(first.rfind("lines 1-", 0) == 0 || first.rfind("1-", 0) == 0) << first;
+    if (size.columns >= 30) {
+        EXPECT_NE(first.find("PgDn: more"), std::string::npos) << "nothing says how to see the rest: " << first;
+    }
 
     // Down, then the wheel turned down over the box, scroll a line each.
     int row = 0;

@@ -255,7 +255,7 @@ void drawBox(BoxState& s, int columns)
     const int bottom = l.top + l.height - 1;
     horizontalRule(f, l, bottom, "\u2514", "\u2518");
     // Which lines show, where not all do: at the right of the bottom border.
-    char marker[32];
+    char marker[48];
     const std::size_t markerLength = scrollMarker(l, s.firstLine, marker);
     if (markerLength > 0) {
         f.moveTo(bottom, l.left + l.width - 2 - static_cast<int>(markerLength));
