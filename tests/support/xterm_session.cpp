@@ -142,7 +142,7 @@ bool XtermSession::start(const std::string& command, int columns, int rows, cons
         return false;
     }
     server_ = spawn({"Xvfb", "-displayfd", std::to_string(number[1]), "-screen", "0", "1600x1200x24", "-nolisten",
-                     "tcp", "-nolisten", "unix", "-auth", "/dev/null"},
+                     "tcp"},
                     {}, number[1]);
     ::close(number[1]);
     std::string digits;
