@@ -123,7 +123,7 @@ std::size_t transliterate(const char* text, char* out, std::size_t size)
                                            "ts", "ch", "sh", "shch", "ie", "y", "", "e", "iu", "ia"};
     assert(size >= 4 * std::strlen(text) + 1);
     std::size_t n = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
+    for (const char* c = text; *c != '\0' && n + 5 <= size; ++c) {
         const auto b = static_cast<unsigned char>(*c);
         const char* latin = nullptr;
         bool capital = false;

@@ -72,7 +72,6 @@ int g_endingCount = 0;
 // the tool can always end and stop.
 volatile std::sig_atomic_t g_inHandler = 0;
 
-
 void unstall(int stalls);
 
 // Writes all bytes to the terminal, whoever's job it is. Async-signal-safe:
