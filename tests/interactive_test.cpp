@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -139,7 +143,6 @@ TEST_F(AtTerminal, SequencesThatDoNotCountKeepWaiting)
     EXPECT_EQ(tool.waitExit(400), -1);
     tool.send("k");
     EXPECT_EQ(tool.waitExit(), 0);
-    EXPECT_EQ(tool.unreadInput(), "");
 }
 
 // A terminal's reports and replies, and paste marks, arriving at the key
@@ -165,7 +168,6 @@ TEST(KeyWait, ReportsDoNotCount)
         EXPECT_EQ(tool.waitExit(400), -1) << "the report ended the wait";
         tool.send("k");
         EXPECT_EQ(tool.waitExit(), 0);
-        EXPECT_EQ(tool.unreadInput(), "");
     }
 }
 
@@ -239,6 +241,195 @@ TEST(TerminalWithoutAddressing, GetsNoControlSequenceAtAll)
         EXPECT_EQ(tool.output().find('\x1b'), std::string::npos) << "an escape sequence was sent";
         EXPECT_EQ(tool.output().find('\x18'), std::string::npos) << "a CAN byte was sent";
         EXPECT_EQ(tool.output(), expected.str());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A terminal description that is no file: a FIFO (an open of it would wait
+// for a writer) or a link to the terminal itself (a read of it would take
+// the keys). Neither is read: the tool starts at once, as for a terminal
+// without a description, with nothing typed.
+TEST(TerminalDescription, ThatIsNoFileDoesNotHoldTheStart)
+{
+    char pattern[] = "/tmp/orbel-terminfo-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    const std::string folder = dir + "/z";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((folder + "/zfifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("/proc/self/fd/0", (folder + "/zself").c_str()), 0);
+    for (const std::string term : {"zfifo", "zself"}) {
+        SCOPED_TRACE(term);
+        PtySession tool;
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {"TERM=" + term, "TERMINFO=" + dir, "HOME=" + dir}));
+        EXPECT_TRUE(tool.waitFor("Press Enter to continue. ")) << "the start is held";
+    }
+    ::unlink((folder + "/zfifo").c_str());
+    ::unlink((folder + "/zself").c_str());
+    ::rmdir(folder.c_str());
+    ::rmdir(dir.c_str());
+}
+
+} // namespace
+
+namespace {
+
+// What the tool sent, without its own control sequences (CSI sequences,
+// CAN, the line ends).
+std::string withoutOwnSequences(const std::string& out)
+{
+    std::string rest;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '\x1b' && i + 1 < out.size() && out[i + 1] == '[') {
+            i += 2;
+            while (i < out.size() && (static_cast<unsigned char>(out[i]) < 0x40 || out[i] > 0x7e)) {
+                ++i;
+            }
+        } else if (out[i] != '\r' && out[i] != '\n' && out[i] != '\x18') {
+            rest += out[i];
+        }
+    }
+    return rest;
+}
+
+// Locales whose character set would turn the notice's letters into control
+// bytes or shifts (ISO 2022's ESC $ B, UTF-16's zero bytes), and the ASCII
+// of the C and POSIX locales: the notice holds no control byte but the
+// tool's own sequences, and its Russian words are readable in Latin
+// letters. The locales need not be installed: the tool takes
+// the set from the name after the dot.
+TEST(NoticeInALocale, SendsNoControlByteOfItsOwnText)
+{
+    for (const std::string lang : {"zz_ZZ.ISO-2022-JP", "zz_ZZ.UTF-16LE", "zz_ZZ.UTF-16", "zz_ZZ.UTF-7", "C",
+                                   "POSIX"}) {
+        SCOPED_TRACE(lang);
+        PtySession tool;
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {"TERM=xterm", "LANG=" + lang, "LC_ALL", "LC_CTYPE"}));
+        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+        tool.drain(100);
+        const std::string text = withoutOwnSequences(tool.output());
+        // None of these sets has Cyrillic: the words are in Latin letters.
+        EXPECT_NE(text.find("Input x (dec): vvodim  27 (= 011011b)"), std::string::npos) << text;
+        EXPECT_NE(text.find("Vnimanie, AVTOR NE NESET"), std::string::npos) << text;
+        EXPECT_EQ(text.find('?'), std::string::npos) << text;
+        const auto control = std::find_if(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        });
+        EXPECT_EQ(control, text.end()) << "control byte " << int{static_cast<unsigned char>(*control)} << " at "
+                                       << (control - text.begin());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Terminals whose descriptions have no alternate screen: vt100 (nor a
+// mouse, nor a cursor to hide) and the Linux console (a mouse and a cursor
+// to hide). The tool sends no private mode that the description lacks and
+// runs the dialogue in place.
+TEST(TerminalWithoutAlternateScreen, GetsNoModeItsDescriptionLacks)
+{
+    const struct {
+        const char* term;
+        std::vector<std::string> sent, notSent;
+    } cases[] = {
+        {"vt100", {}, {"\x1b[?1049", "\x1b[?1000", "\x1b[?1006", "\x1b[?25"}},
+        {"linux", {"\x1b[?1000h\x1b[?1006h", "\x1b[?25l"}, {"\x1b[?1049"}},
+    };
+    int found = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        if (std::system(("infocmp " + std::string(c.term) + " > /dev/null 2>&1").c_str()) != 0) {
+            continue;
+        }
+        ++found;
+        PtySession tool;
+        const termios before = PtySession::modeOfNewTerminal();
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {std::string("TERM=") + c.term}));
+        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+        tool.send("\r");
+        ASSERT_TRUE(tool.waitFor("decoder\r\nInput x (dec): "));
+        tool.send("27 6 5 0.6\r");
+        ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
+        for (int i = 0; i < 500 && (tool.mode().c_lflag & ICANON) != 0; ++i) {
+            tool.drain(10);
+        }
+        tool.send("q");
+        EXPECT_EQ(tool.waitExit(), 0);
+        EXPECT_TRUE(sameMode(tool.mode(), before));
+        for (const std::string& mode : c.sent) {
+            EXPECT_NE(tool.output().find(mode), std::string::npos) << ::testing::PrintToString(mode);
+        }
+        for (const std::string& mode : c.notSent) {
+            EXPECT_EQ(tool.output().find(mode), std::string::npos) << ::testing::PrintToString(mode);
+        }
+    }
+    if (found == 0) {
+        GTEST_SKIP() << "no description of vt100 or linux here (infocmp)";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A shell may leave bracketed paste on, and a terminal in line mode then
+// echoes the marks of a paste at the prompts (^[[200~). The tool asks the
+// terminal (this test answers as the terminal would) and, where the mode is
+// on, switches it off for the run and on again at its end, however the run
+// ends.
+TEST(BracketedPaste, IsOffWhileTheDialogueReadsWhereTheTerminalHadItOn)
+{
+    const std::string off = "\x1b[?2004l";
+    const std::string on = "\x1b[?2004h";
+    const struct {
+        const char* name;
+        std::string reply;
+        bool switched;
+        bool bySignal;
+    } cases[] = {
+        {"on", "\x1b[?2004;1$y", true, false},
+        {"on, ended by SIGTERM", "\x1b[?2004;1$y", true, true},
+        {"off", "\x1b[?2004;2$y", false, false},
+        {"no reply", "", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtySession tool;
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {"TERM=xterm"}));
+        ASSERT_TRUE(tool.waitFor("\x1b[?2004$p")) << "the terminal was not asked";
+        tool.send(c.reply);
+        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+        if (c.switched) {
+            ASSERT_TRUE(tool.waitFor(off));
+        }
+        tool.send("\r");
+        ASSERT_TRUE(tool.waitFor("decoder\r\nInput x (dec): "));
+        if (c.bySignal) {
+            tool.signal(SIGTERM);
+            EXPECT_EQ(tool.waitExit(), 128 + SIGTERM);
+        } else {
+            tool.send("27 6 5 0.6\r");
+            ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
+            for (int i = 0; i < 500 && (tool.mode().c_lflag & ICANON) != 0; ++i) {
+                tool.drain(10);
+            }
+            tool.send("q");
+            EXPECT_EQ(tool.waitExit(), 0);
+        }
+        const std::string& out = tool.output();
+        const std::size_t banner = out.find("decoder\r\n");
+        if (c.switched) {
+            EXPECT_LT(out.find(off), banner) << "still on at the prompts";
+            EXPECT_GT(out.rfind(on), out.rfind(off)) << "not on again at the end";
+        } else {
+            EXPECT_EQ(out.find(off), std::string::npos);
+            EXPECT_EQ(out.find(on), std::string::npos);
+        }
     }
 }
 

@@ -184,6 +184,35 @@ TEST(MessageBoxLayout, FitsTheScreenAndCentres)
     EXPECT_EQ(layout.visibleLines, 13);
 }
 
+// The bottom border says which lines show and, where more follow, which
+// key shows them, in the longest form that fits the box.
+TEST(MessageBoxLayout, TheMarkerSaysHowToSeeTheRest)
+{
+    const struct {
+        int rows, columns, firstLine;
+        const char* marker;
+    } cases[] = {
+        {24, 80, 0, " lines 1-17 of 26, PgDn: more "},
+        {24, 80, 5, " lines 6-22 of 26, PgDn: more "},
+        {24, 80, 9, " lines 10-26 of 26 "},
+        {12, 40, 0, " lines 1-5 of 38, PgDn: more "},
+        {8, 30, 0, " 1-3/47 PgDn: more "},
+        {8, 30, 44, " lines 45-47 of 47 "},
+        {6, 20, 0, " 1-1/87 "},
+        {45, 120, 0, ""},
+    };
+    orbel::BoxLayout layout;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " from " +
+                     std::to_string(c.firstLine));
+        orbel::layoutMessageBox(orbel::kNoticeText, "Orbel", c.rows, c.columns, layout);
+        char marker[48];
+        const std::size_t n = orbel::scrollMarker(layout, c.firstLine, marker);
+        EXPECT_EQ(std::string(marker, n), c.marker);
+        EXPECT_LE(static_cast<int>(n), layout.width - 4);
+    }
+}
+
 TEST(MessageBoxLayout, DisplayCharacters)
 {
     char s[4];

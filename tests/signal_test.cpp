@@ -116,6 +116,58 @@ INSTANTIATE_TEST_SUITE_P(
                       SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGINT", SIGINT}),
     [](const ::testing::TestParamInfo<SignalCase>& c) { return std::string(c.param.name); });
 
+// A terminal that takes nothing during the trace: its output paused with
+// Ctrl+S, or its reader no longer reading. An ending signal from outside
+// must still get the main screen back to it, and end the tool by itself.
+enum class Pause { ctrlS, readerStopped };
+
+// Waits until the tool's trace stands still: no byte comes (Ctrl+S), or no
+// byte more is queued for the reader (the reader stopped), for 300 ms.
+void waitUntilStalled(PtySession& tool, Pause pause)
+{
+    const long long deadline = nowMs() + 20000;
+    int queued = -2;
+    while (nowMs() < deadline) {
+        if (pause == Pause::ctrlS) {
+            const std::size_t before = tool.output().size();
+            tool.drain(300);
+            if (tool.output().size() == before) {
+                return;
+            }
+        } else {
+            const int now = tool.unreadOutput();
+            if (now > 0 && now == queued) {
+                return;
+            }
+            queued = now;
+            ::usleep(300000);
+        }
+    }
+    FAIL() << "the trace never stood still";
+}
+
+TEST(PausedTerminal, AnEndingSignalStillPutsTheMainScreenBack)
+{
+    const termios before = PtySession::modeOfNewTerminal();
+    for (const Pause pause : {Pause::ctrlS, Pause::readerStopped}) {
+        for (const SignalCase c : {SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGINT", SIGINT},
+                                   SignalCase{"SIGHUP", SIGHUP}}) {
+            SCOPED_TRACE(std::string(pause == Pause::ctrlS ? "Ctrl+S, " : "reader stopped, ") + c.name);
+            PtySession tool;
+            ASSERT_NO_FATAL_FAILURE(reach(tool, Phase::trace));
+            if (pause == Pause::ctrlS) {
+                tool.send("\x13");
+            }
+            ASSERT_NO_FATAL_FAILURE(waitUntilStalled(tool, pause));
+            tool.signal(c.signo);
+            EXPECT_EQ(tool.waitExitUnread(), 128 + c.signo) << "not ended by the signal itself";
+            tool.drain(100);
+            EXPECT_TRUE(endsWith(tool.output(), kEndElsewhere)) << "the main screen did not come back: " << ::testing::PrintToString(tool.output().substr(tool.output().size() > 80 ? tool.output().size() - 80 : 0));
+            EXPECT_TRUE(sameMode(tool.mode(), before));
+        }
+    }
+}
+
 // A trace to a file under `ulimit -f`: the writes past the limit fail, and
 // the run goes on to its end and exits 0 instead of being killed.
 TEST(FileSizeLimit, WritesPastItFailAndTheRunEndsNormally)

@@ -229,12 +229,18 @@ TEST_F(Terminal, BoxShowsEveryLineOfTheNotice)
     expectTerminalRestored();
 }
 
-TEST_F(Terminal, WithoutUtf8TheLettersShowAsReplacements)
+// In the C locale's ASCII, which has no Cyrillic, the Russian words show in
+// Latin letters, so that they can still be read.
+TEST_F(Terminal, WithoutCyrillicTheLettersShowInLatin)
 {
     startTool(120, 45, "C");
     ASSERT_TRUE(term.waitForScreen(kOk));
     const std::string screen = term.screen();
-    EXPECT_NE(screen.find("Input x (dec): ??????  27 (= 011011b)"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Input x (dec): vvodim  27 (= 011011b)"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Vnimanie, AVTOR NE NESET NIKAKOI OTVETSTVENNOSTI za programmu i VSE chto ona delaet!"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find('?'), std::string::npos) << screen;
     for (const char c : screen) {
         ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "a byte outside ASCII in a terminal without UTF-8";
     }
@@ -935,6 +941,9 @@ TEST_P(SmallScreen, KeepsTheButtonAndTellsWhereTheTextGoesOn)
     const std::string first = scrollMarkerOn(screen);
     ASSERT_FALSE(first.empty()) << "nothing says that the text goes on:\n" << screen;
     EXPECT_TRUE(first.rfind("lines 1-", 0) == 0 || first.rfind("1-", 0) == 0) << first;
+    if (size.columns >= 30) {
+        EXPECT_NE(first.find("PgDn: more"), std::string::npos) << "nothing says how to see the rest: " << first;
+    }
 
     // Down, then the wheel turned down over the box, scroll a line each.
     int row = 0;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,6 +39,13 @@ TEST(CharsetTable, RussianLettersInEachTerminalCharacterSet)
         {"ISO-8859-1", false, "?", "?", "?", "?"},     // no Cyrillic at all
         {"ANSI_X3.4-1968", false, "?", "?", "?", "?"}, // the C locale's ASCII
         {"NO-SUCH-CHARSET", false, "?", "?", "?", "?"},
+        // Stateful (shifts by ESC; by '+' and '-'), or not ASCII-based: the
+        // ASCII form.
+        {"ISO-2022-JP", false, "?", "?", "?", "?"},
+        {"UTF-7", false, "?", "?", "?", "?"},
+        {"UTF-16LE", false, "?", "?", "?", "?"},
+        {"UTF-16", false, "?", "?", "?", "?"},
+        {"UTF-32", false, "?", "?", "?", "?"},
     };
     for (const CharsetCase& c : cases) {
         SCOPED_TRACE(c.codeset);
@@ -52,26 +60,71 @@ TEST(CharsetTable, RussianLettersInEachTerminalCharacterSet)
         EXPECT_EQ(shown(t, ' '), " ");
         EXPECT_EQ(shown(t, '\t'), "?") << "a control byte must not reach the terminal";
         EXPECT_EQ(shown(t, 0x1b), "?");
+        for (int b = 0; b < 256; ++b) {
+            for (const char byte : shown(t, static_cast<unsigned char>(b))) {
+                const auto u = static_cast<unsigned char>(byte);
+                EXPECT_TRUE(u >= 0x20 && u != 0x7f) << "byte " << b << " makes control byte " << int{u};
+            }
+        }
     }
 }
 
+// Where the set has no Cyrillic at all, the letters are written in Latin
+// ones: the whole alphabet, capitals and small letters, by the passport
+// romanisation (ICAO Doc 9303).
+TEST(Transliteration, TheRussianAlphabetInLatinLetters)
+{
+    const struct {
+        const char* codeset;
+        bool lacks;
+    } sets[] = {{"ANSI_X3.4-1968", true}, {"ISO-8859-1", true}, {"UTF-16LE", true}, {"ISO-2022-JP", true},
+                {"NO-SUCH-CHARSET", true}, {"UTF-8", false},   {"KOI8-R", false},  {"CP866", false}};
+    for (const auto& c : sets) {
+        CharsetTable t{};
+        orbel::posix::makeCharsetTable(c.codeset, t);
+        EXPECT_EQ(orbel::posix::lacksCyrillic(t), c.lacks) << c.codeset;
+    }
+    std::string small;
+    std::string capitals;
+    for (int b = 0xe0; b <= 0xff; ++b) {
+        small += static_cast<char>(b);
+        capitals += static_cast<char>(b - 0x20);
+        small += ' ';
+        capitals += ' ';
+    }
+    const std::string text = capitals + "\xa8 \xb8 \x80 \x96 ASCII 1.5!\n" + small; // Ё ё, Ђ and a dash
+    char out[1024];
+    const std::size_t n = orbel::posix::transliterate(text.c_str(), out, sizeof out);
+    EXPECT_EQ(std::string(out, n),
+              "A B V G D E Zh Z I I K L M N O P R S T U F Kh Ts Ch Sh Shch Ie Y  E Iu Ia E e ? ? ASCII 1.5!\n"
+              "a b v g d e zh z i i k l m n o p r s t u f kh ts ch sh shch ie y  e iu ia ");
+    EXPECT_EQ(out[n], '\0');
+}
+
 // A compiled terminal description, as tic writes it: the names, no
-// booleans, no numbers, `strings` string capabilities of which only
-// cursor addressing (number 10) is present, where `cup` is given.
-std::string terminfoEntry(const std::string& names, int strings, const std::string& cup, bool wideNumbers = false,
-                          int numbers = 0)
+// booleans, `numbers` numbers, `strings` string capabilities of which only
+// those in `present` (by number) are there.
+std::string terminfoEntryWith(const std::string& names, int strings, const std::map<int, std::string>& present,
+                              bool wideNumbers = false, int numbers = 0)
 {
     std::string e;
     auto put16 = [&e](int v) {
         e += static_cast<char>(v & 0xff);
         e += static_cast<char>((v >> 8) & 0xff);
     };
+    std::string table;
+    std::map<int, int> offsets;
+    for (const auto& [number, value] : present) {
+        offsets[number] = static_cast<int>(table.size());
+        table += value;
+        table += '\0';
+    }
     put16(wideNumbers ? 01036 : 0432);
     put16(static_cast<int>(names.size()) + 1);
     put16(0); // booleans
     put16(numbers);
     put16(strings);
-    put16(static_cast<int>(cup.size()) + 1);
+    put16(static_cast<int>(table.size()));
     e += names;
     e += '\0';
     if (e.size() % 2 != 0) {
@@ -79,11 +132,20 @@ std::string terminfoEntry(const std::string& names, int strings, const std::stri
     }
     e.append(static_cast<std::size_t>(numbers) * (wideNumbers ? 4 : 2), '\x01');
     for (int i = 0; i < strings; ++i) {
-        put16(i == 10 && !cup.empty() ? 0 : 0xffff);
+        put16(offsets.count(i) != 0 ? offsets[i] : 0xffff);
     }
-    e += cup;
-    e += '\0';
-    return e;
+    return e + table;
+}
+
+// The same with cursor addressing (number 10) alone, where `cup` is given.
+std::string terminfoEntry(const std::string& names, int strings, const std::string& cup, bool wideNumbers = false,
+                          int numbers = 0)
+{
+    std::map<int, std::string> present;
+    if (!cup.empty()) {
+        present[10] = cup;
+    }
+    return terminfoEntryWith(names, strings, present, wideNumbers, numbers);
 }
 
 class TerminfoFolder : public ::testing::Test {
@@ -134,13 +196,15 @@ TEST_F(TerminfoFolder, CursorAddressingInTheAnsiFormCounts)
     add("q", "qfew", terminfoEntry("qfew|fewer strings than cup's number", 5, ""));
     add("q", "qshort", terminfoEntry("qshort", 20, ansiCup).substr(0, 30));
     add("q", "qjunk", "not a terminal description at all");
+    // Larger than any description: not read, though it begins like one.
+    add("q", "qhuge", terminfoEntry("qhuge|too large", 20, ansiCup) + std::string(40000, '\0'));
     const std::string list = "/nonexistent:" + dir;
     const struct {
         const char* term;
         bool addresses;
     } cases[] = {
         {"qterm", true},   {"qwide", true},   {"qhex", true},    {"qvt52", false}, {"qnocup", false},
-        {"qfew", false},   {"qshort", false}, {"qjunk", false},  {"qabsent", false},
+        {"qfew", false},   {"qshort", false}, {"qjunk", false},  {"qabsent", false}, {"qhuge", false},
         {"xterm-256color", true}, {"screen", true}, {"tmux-256color", true}, {"linux", true},
         {"dumb", false},   {"unknown", false}, {"", false},      {"../q/qterm", false},
     };
@@ -148,6 +212,42 @@ TEST_F(TerminfoFolder, CursorAddressingInTheAnsiFormCounts)
         EXPECT_EQ(orbel::posix::terminalAddressesCursor(c.term, list.c_str()), c.addresses) << c.term;
     }
     EXPECT_FALSE(orbel::posix::terminalAddressesCursor(nullptr, list.c_str()));
+}
+
+// What a description says beyond addressing: the alternate screen (smcup
+// 28 and rmcup 40), the mouse (kmous 355), the hidden cursor (civis 13 and
+// cnorm 16). A description is taken over what a family name would give.
+TEST_F(TerminfoFolder, TheAlternateScreenMouseAndCursorAreAsDescribed)
+{
+    const std::string cup = "\x1b[%i%p1%d;%p2%dH";
+    const std::map<int, std::string> full = {{10, cup},           {28, "\x1b[?1049h"}, {40, "\x1b[?1049l"},
+                                             {355, "\x1b[<"},     {13, "\x1b[?25l"},   {16, "\x1b[?25h"}};
+    add("q", "qfull", terminfoEntryWith("qfull", 413, full));
+    add("q", "qvt", terminfoEntryWith("qvt|like vt100", 297, {{10, cup}}));
+    add("q", "qcons", terminfoEntryWith("qcons|like linux", 381,
+                                        {{10, cup}, {355, "\x1b[M"}, {13, "\x1b[?25l"}, {16, "\x1b[?25h"}}));
+    add("q", "qhalf", terminfoEntryWith("qhalf|smcup without rmcup, civis without cnorm", 413,
+                                        {{10, cup}, {28, "\x1b[?1049h"}, {13, "\x1b[?25l"}}));
+    add("q", "qshortlist", terminfoEntryWith("qshortlist|too few strings for kmous", 300, {{10, cup}, {28, "a"}, {40, "b"}}));
+    add("x", "xterm-qplain", terminfoEntryWith("xterm-qplain|a family name", 297, {{10, cup}}));
+    const std::string list = dir;
+    const struct {
+        const char* term;
+        bool cup, alternate, mouse, hides;
+    } cases[] = {
+        {"qfull", true, true, true, true},         {"qvt", true, false, false, false},
+        {"qcons", true, false, true, true},        {"qhalf", true, false, false, false},
+        {"qshortlist", true, true, false, false},  {"xterm-qplain", true, false, false, false},
+        {"xterm-qabsent", true, true, true, true}, {"qabsent", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        const orbel::posix::TerminalTraits t = orbel::posix::terminalTraitsOf(c.term, list.c_str());
+        EXPECT_EQ(t.addressesCursor, c.cup);
+        EXPECT_EQ(t.alternateScreen, c.alternate);
+        EXPECT_EQ(t.mouse, c.mouse);
+        EXPECT_EQ(t.hidesCursor, c.hides);
+    }
 }
 
 } // namespace

@@ -16,7 +16,7 @@ void waitForKey()
         if (e.kind == posix::KeyEventKind::key || e.kind == posix::KeyEventKind::gone) {
             break;
         }
-        if (e.kind == posix::KeyEventKind::resumed) {
+        if (e.kind == posix::KeyEventKind::resumed || e.kind == posix::KeyEventKind::resized) {
             posix::redrawDialogueScreen(); // the result and the bits, the cursor after them
         }
     }

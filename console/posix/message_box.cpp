@@ -2,7 +2,8 @@
 // changes of terminal.cpp: mouse reporting, cursor, key mode), none of
 // them to a terminal that cannot address the cursor:
 //   ESC [ 2 J         erase the whole screen
-//   ESC [ H           cursor to the top left (before the plain form)
+//   ESC [ H           cursor to the top left (before the plain form, and
+//                     where the hidden cursor waits after each frame)
 //   ESC [ row ; col H move the cursor to row, column (1-based)
 //   ESC [ 7 m         inverse video (the title bar)
 //   ESC [ 1 m         bold (the OK button)
@@ -147,6 +148,16 @@ void plainRow(Frame& f, std::size_t width, std::size_t used, Cells cells)
     f.newLine();
 }
 
+// The hidden cursor waits at the top left, where a terminal whose window
+// shrinks never has to move it: xterm, for one, scrolls its screens, the
+// shell's one with them, to keep a cursor below the new bottom in sight.
+void parkCursor(Frame& f, const BoxState& s)
+{
+    if (s.addressable) {
+        f.text("\x1b[H");
+    }
+}
+
 // The plain form: the caption and the text in a frame of ASCII characters,
 // line after line, then the line that asks for Enter. Nothing here moves the
 // cursor; where the terminal can, the screen is cleared first.
@@ -177,6 +188,7 @@ void drawPlain(BoxState& s, int columns)
     }
     plainRule(f, width);
     f.text(kPlainPrompt);
+    parkCursor(f, s);
     f.flush();
 }
 
@@ -243,7 +255,7 @@ void drawBox(BoxState& s, int columns)
     const int bottom = l.top + l.height - 1;
     horizontalRule(f, l, bottom, "\u2514", "\u2518");
     // Which lines show, where not all do: at the right of the bottom border.
-    char marker[32];
+    char marker[48];
     const std::size_t markerLength = scrollMarker(l, s.firstLine, marker);
     if (markerLength > 0) {
         f.moveTo(bottom, l.left + l.width - 2 - static_cast<int>(markerLength));
@@ -251,6 +263,7 @@ void drawBox(BoxState& s, int columns)
             f.ascii(marker[i]);
         }
     }
+    parkCursor(f, s);
     f.flush();
 }
 
@@ -363,8 +376,21 @@ void showMessageBox(const char* text, const char* caption)
     char charset[64];
     terminalCharset(charset, sizeof charset);
     makeCharsetTable(charset, state.charset);
+    // A set with no Cyrillic at all would show nothing but '?' for the
+    // Russian words: they are shown in Latin letters, so that they can be
+    // read, and the box is laid out for that text.
+    static char latinText[4 * 4096 + 1];
+    static char latinCaption[4 * 64 + 1];
+    if (lacksCyrillic(state.charset) && 4 * std::strlen(text) < sizeof latinText &&
+        4 * std::strlen(caption) < sizeof latinCaption) {
+        transliterate(text, latinText, sizeof latinText);
+        transliterate(caption, latinCaption, sizeof latinCaption);
+        state.text = latinText;
+        state.caption = latinCaption;
+    }
     setCursorVisible(false);
     setMouseReporting(true);
+    askBracketedPaste(); // the reply comes as a sequence while the box is up
     takeResize();
     takeResumed();
     draw(state);
@@ -383,6 +409,10 @@ void showMessageBox(const char* text, const char* caption)
             if (state.addressable || e.kind == KeyEventKind::resumed) {
                 draw(state);
             }
+            continue;
+        }
+        if (e.kind == KeyEventKind::other && reportsBracketedPasteOn(e.sequence.bytes, e.sequence.length)) {
+            bracketedPasteWasOn();
             continue;
         }
         Action action = Action::none;

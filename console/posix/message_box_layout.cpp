@@ -118,11 +118,18 @@ std::size_t scrollMarker(const BoxLayout& layout, int firstLine, char* out)
     }
     const int last = firstLine + layout.visibleLines;
     const int room = layout.width - 4; // the corners and a rule's piece on each side
-    int n = std::snprintf(out, 32, " lines %d-%d of %d ", firstLine + 1, last, count);
-    if (n > room) {
-        n = std::snprintf(out, 32, " %d-%d/%d ", firstLine + 1, last, count);
+    // The longest form that fits; where lines follow below, first those
+    // that say which key shows them.
+    const bool more = last < count;
+    const char* const forms[] = {" lines %d-%d of %d, PgDn: more ", " %d-%d/%d PgDn: more ", " lines %d-%d of %d ",
+                                 " %d-%d/%d "};
+    for (std::size_t i = more ? 0 : 2; i < sizeof forms / sizeof forms[0]; ++i) {
+        const int n = std::snprintf(out, 48, forms[i], firstLine + 1, last, count);
+        if (n > 0 && n <= room) {
+            return static_cast<std::size_t>(n);
+        }
     }
-    return n > 0 && n <= room ? static_cast<std::size_t>(n) : 0;
+    return 0;
 }
 
 std::size_t layoutPlainText(const char* text, int columns, TextLine* lines, std::size_t maxLines,

@@ -13,8 +13,9 @@
 //   |               [  OK  ]               |   the OK button
 //   +--------------------------------------+
 // Where the text has more lines than the screen has room for, the box shows
-// as many as fit, says in its bottom border which lines those are
-// ("lines 1-17 of 26"), and the rest can be scrolled to. On a short screen
+// as many as fit, says in its bottom border which lines those are and how
+// to see the rest ("lines 1-17 of 26, PgDn: more"), and the rest can be
+// scrolled to. On a short screen
 // the blank rows above the text and the button go first; the box needs at
 // least 6 rows (one line of text) and the width of its title bar. Below
 // that, the notice is shown in its plain form: framed lines of text, one
@@ -58,8 +59,10 @@ void layoutMessageBox(const char* text, const char* caption, int rows, int colum
 
 // Where lines first .. first + visibleLines - 1 of the box's text are shown
 // and there are more: the marker for the bottom border, " lines a-b of n "
-// or, where that is too wide, " a-b/n ", into out (at least 32 bytes);
-// returns its length, 0 where all lines show or no marker fits.
+// or, where that is too wide, " a-b/n ", into out (at least 48 bytes);
+// where lines follow below, with the key that shows them:
+// " lines a-b of n, PgDn: more " or " a-b/n PgDn: more " where there is
+// room. Returns its length, 0 where all lines show or no marker fits.
 std::size_t scrollMarker(const BoxLayout& layout, int firstLine, char* out);
 
 // The plain form of a text for a screen `columns` wide (0: unknown): the

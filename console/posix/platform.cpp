@@ -27,9 +27,10 @@ void preparePlatform()
 {
     openClosedStandardDescriptors();
     posix::installSignalHandlers();
-    // Back from a stop at a prompt or during the trace: the dialogue's
-    // screen is drawn again before the tool goes on reading or printing.
-    setStreamHook(posix::redrawIfResumed);
+    // Back from a stop, or resized, at a prompt or during the trace: the
+    // dialogue's screen is drawn again before the tool goes on reading or
+    // printing.
+    setStreamHook(posix::redrawIfResumedOrResized);
 }
 
 bool isConsole(std::FILE* stream)

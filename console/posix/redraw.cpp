@@ -5,9 +5,12 @@
 
 namespace orbel::posix {
 
-void redrawIfResumed()
+void redrawIfResumedOrResized()
 {
-    if (takeResumed()) {
+    // Both flags taken: a resume notes a resize too, and one drawing serves.
+    const bool resumed = takeResumed();
+    const bool resized = takeResize();
+    if (resumed || resized) {
         redrawDialogueScreen();
     }
 }

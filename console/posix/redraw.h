@@ -1,10 +1,12 @@
 // Drawing the dialogue's screen again on a POSIX terminal.
 //
 // A terminal gives the tool's own screen back empty after the tool was
-// stopped (Ctrl+Z) and brought back to the foreground with `fg`. The
-// dialogue's screen record (screen_record.h) holds what the screen showed:
-// the last screenful of it is written again, with the cursor where it was,
-// at the end of the text.
+// stopped (Ctrl+Z) and brought back to the foreground with `fg`, and most
+// terminals cut the lines that a narrower window does not hold, or move
+// them, when the window's size changes. The dialogue's screen record
+// (screen_record.h) holds what the screen showed: the last screenful of it,
+// at the size the terminal has now, is written again, with the cursor where
+// it was, at the end of the text.
 // The escape sequence this file sends:
 //   ESC [ H ESC [ 2 J   cursor to the top left, erase the screen
 #pragma once
@@ -16,7 +18,8 @@ namespace orbel::posix {
 void redrawDialogueScreen();
 
 // The same where the tool has just come back to the foreground after a stop
-// (takeResumed); nothing otherwise.
-void redrawIfResumed();
+// (takeResumed) or the terminal's size has changed (takeResize); nothing
+// otherwise.
+void redrawIfResumedOrResized();
 
 } // namespace orbel::posix

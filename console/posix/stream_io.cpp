@@ -14,17 +14,19 @@ namespace {
 // Waits until `fd` is ready for `events`, calling the hook before each
 // wait. False where the wait itself failed; a descriptor that is in error or
 // hung up counts as ready, so that the next read or write reports what
-// happened. The hook looks at what SIGCONT's handler sets with SIGCONT
-// blocked, and the wait lets it in only while it waits (ppoll): a resume
-// that comes between the two still cuts the wait short.
+// happened. The hook looks at what the handlers of SIGCONT and SIGWINCH
+// set with those signals blocked, and the wait lets them in only while it
+// waits (ppoll): a resume or a resize that comes between the two still cuts
+// the wait short.
 bool waitUntilReady(int fd, short events)
 {
-    sigset_t resume;
+    sigset_t wake;
     sigset_t before;
-    sigemptyset(&resume);
-    sigaddset(&resume, SIGCONT);
+    sigemptyset(&wake);
+    sigaddset(&wake, SIGCONT);
+    sigaddset(&wake, SIGWINCH);
     for (;;) {
-        ::sigprocmask(SIG_BLOCK, &resume, &before);
+        ::sigprocmask(SIG_BLOCK, &wake, &before);
         callStreamHook();
         pollfd p{fd, events, 0};
         const int ready = ::ppoll(&p, 1, nullptr, &before);

@@ -7,10 +7,16 @@
 //   ESC [ ? 1000 l   mouse reporting off
 //   ESC [ ? 25 l     hide the cursor
 //   ESC [ ? 25 h     show the cursor
+//   ESC [ ? 2004 $ p ask whether bracketed paste is on; the terminal answers
+//                    ESC [ ? 2004 ; 1 $ y where it is (2: off)
+//   ESC [ ? 2004 l   bracketed paste off
+//   ESC [ ? 2004 h   bracketed paste on again
 //   CAN (0x18)       cancel an escape sequence under way: sent before the
 //                    modes are put back, as a signal may have cut into the
 //                    middle of a sequence
-// None of them is sent to a terminal that cannot address the cursor.
+// None of them is sent to a terminal that cannot address the cursor, and
+// the alternate screen, mouse reporting and the hidden cursor only to one
+// whose description has them (terminalTraitsOf).
 #include "posix/terminal.h"
 
 #include <atomic>
@@ -22,6 +28,7 @@
 #include <initializer_list>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -38,14 +45,13 @@ namespace {
 
 // The modes, in the order they are switched on; they are put back in the
 // reverse order.
-enum Mode { alternateScreen, keyMode, mouse, cursorHidden, kModeCount };
+enum Mode { alternateScreen, keyMode, mouse, cursorHidden, pasteMarksOff, kModeCount };
 
 // State shared with the signal handlers. The tool's own flow changes it only
 // with the handled signals blocked, and every handler runs with them blocked,
 // so no two hands ever work on it at once; volatile sig_atomic_t is what a
 // handler may read and write.
 volatile std::sig_atomic_t g_fd = -2; // -2: not opened yet
-int g_addressable = -1; // -1: not decided yet
 struct termios g_savedMode;       // the mode the terminal had before key mode
 struct termios g_keyModeSettings; // key mode, made from g_savedMode
 volatile std::sig_atomic_t g_want[kModeCount];
@@ -66,10 +72,13 @@ int g_endingCount = 0;
 // the tool can always end and stop.
 volatile std::sig_atomic_t g_inHandler = 0;
 
+void unstall(int stalls);
+
 // Writes all bytes to the terminal, whoever's job it is. Async-signal-safe:
-// write(2) and poll(2) only. The descriptor is non-blocking: the tool's own
-// flow waits for a terminal that takes nothing now as long as it takes; a
-// handler gives up after a second.
+// write(2), poll(2) and the terminal calls of unstall only. The descriptor
+// is non-blocking: the tool's own flow waits for a terminal that takes
+// nothing now as long as it takes; a handler unstalls it, and gives up after
+// a second.
 void send(const char* bytes, std::size_t size)
 {
     int stalls = 0;
@@ -82,6 +91,9 @@ void send(const char* bytes, std::size_t size)
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && (g_inHandler == 0 || ++stalls <= 10)) {
+            if (g_inHandler != 0) {
+                unstall(stalls);
+            }
             pollfd p{g_fd, POLLOUT, 0};
             ::poll(&p, 1, 100);
         } else {
@@ -106,6 +118,34 @@ int setMode(int when, const struct termios& mode)
     while ((r = ::tcsetattr(g_fd, when, &mode)) != 0 && errno == EINTR) {
     }
     return r;
+}
+
+// A handler's write that the terminal does not take: its output paused
+// (Ctrl+S), or its reader no longer reading. As the terminal itself does
+// for Ctrl+C, the output is started again and, where it still takes
+// nothing, what it holds and has not shown is thrown away (tcflush), so
+// that the sequences that put it back reach it. A pause by Ctrl+S ends
+// where flow control is switched off (Linux keeps tcflow's TCOON for a
+// TCOOFF), so the mode goes without IXON for a moment and then back as it
+// was. In the foreground only: the terminal's output is the foreground
+// job's. Async-signal-safe.
+void unstall(int stalls)
+{
+    if (::tcgetpgrp(g_fd) != ::getpgrp()) {
+        return;
+    }
+    if (stalls == 1) {
+        ::tcflow(g_fd, TCOON);
+        struct termios now;
+        if (::tcgetattr(g_fd, &now) == 0 && (now.c_iflag & IXON) != 0) {
+            struct termios noFlowControl = now;
+            noFlowControl.c_iflag &= static_cast<tcflag_t>(~IXON);
+            setMode(TCSANOW, noFlowControl);
+            setMode(TCSANOW, now);
+        }
+    } else if (stalls == 2) {
+        ::tcflush(g_fd, TCOFLUSH);
+    }
 }
 
 // Switches one mode on, the flag first. False where key mode cannot be set.
@@ -142,6 +182,10 @@ bool switchOn(Mode m)
         g_has[m] = 1;
         sendText("\x1b[?25l");
         return true;
+    case pasteMarksOff:
+        g_has[m] = 1;
+        sendText("\x1b[?2004l");
+        return true;
     case kModeCount:
         break;
     }
@@ -165,6 +209,9 @@ void switchOff(Mode m, int when)
     case cursorHidden:
         sendText("\x1b[?25h");
         break;
+    case pasteMarksOff:
+        sendText("\x1b[?2004h");
+        break;
     case kModeCount:
         break;
     }
@@ -176,7 +223,7 @@ void switchOff(Mode m, int when)
 void putBack(bool withMode)
 {
     std::atomic_signal_fence(std::memory_order_acquire); // the saved mode, as published
-    if (g_has[alternateScreen] != 0 || g_has[mouse] != 0 || g_has[cursorHidden] != 0) {
+    if (g_has[alternateScreen] != 0 || g_has[mouse] != 0 || g_has[cursorHidden] != 0 || g_has[pasteMarksOff] != 0) {
         sendText("\x18");
     }
     for (int m = kModeCount - 1; m >= 0; --m) {
@@ -370,9 +417,13 @@ unsigned littleEndian16(const unsigned char* p)
     return static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8);
 }
 
-// Whether the compiled terminal description in bytes[0 .. size) has cursor
-// addressing ("cup", string capability 10) in the ANSI form ESC [ ...
-bool describesAnsiCursor(const unsigned char* bytes, std::size_t size)
+// Reads what the compiled terminal description in bytes[0 .. size) says
+// the terminal has, by its string capabilities: cursor addressing ("cup",
+// number 10) in the ANSI form ESC [ ..., the alternate screen ("smcup" and
+// "rmcup", 28 and 40), the mouse ("kmous", 355), a cursor that can be
+// hidden ("civis" and "cnorm", 13 and 16). False where the bytes are no
+// description.
+bool readDescription(const unsigned char* bytes, std::size_t size, TerminalTraits& traits)
 {
     if (size < 12) {
         return false;
@@ -389,20 +440,28 @@ bool describesAnsiCursor(const unsigned char* bytes, std::size_t size)
     at += at % 2; // the numbers start on an even byte
     at += numbers * (magic == 01036 ? 4 : 2);
     const std::size_t table = at + 2 * strings;
-    constexpr std::size_t kCup = 10;
-    if (strings <= kCup || table > size) {
+    if (table > size) {
         return false;
     }
-    const unsigned offset = littleEndian16(bytes + at + 2 * kCup);
-    if (offset >= 0xfffe) { // absent or cancelled
-        return false;
-    }
-    const std::size_t cup = table + offset;
-    return cup + 2 <= size && bytes[cup] == 0x1b && bytes[cup + 1] == '[';
+    // Where capability `number` begins, or 0 where it is absent or cancelled.
+    auto capability = [&](std::size_t number) -> std::size_t {
+        if (number >= strings) {
+            return 0;
+        }
+        const unsigned offset = littleEndian16(bytes + at + 2 * number);
+        return offset >= 0xfffe || table + offset >= size ? 0 : table + offset;
+    };
+    const std::size_t cup = capability(10);
+    traits.addressesCursor = cup != 0 && cup + 2 <= size && bytes[cup] == 0x1b && bytes[cup + 1] == '[';
+    traits.alternateScreen = capability(28) != 0 && capability(40) != 0;
+    traits.mouse = capability(355) != 0;
+    traits.hidesCursor = capability(13) != 0 && capability(16) != 0;
+    return true;
 }
 
 // Looks `term` up in the folder dir[0 .. length): dir/t/term or dir/74/term.
-bool foundInFolder(const char* dir, std::size_t length, const char* term)
+// True where a description was found there, its traits in `traits`.
+bool foundInFolder(const char* dir, std::size_t length, const char* term, TerminalTraits& traits)
 {
     static unsigned char entry[32768];
     char path[4096];
@@ -425,8 +484,22 @@ bool foundInFolder(const char* dir, std::size_t length, const char* term)
         }
         path[n++] = '/';
         std::memcpy(path + n, term, termLength + 1);
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        // Only a regular file of a description's size is read: a FIFO would
+        // hold the start until someone wrote to it, and a device (a link to
+        // the terminal itself, say) would be read as if it were one. It is
+        // looked at before it is opened, so that no device is ever opened,
+        // and again once open, without blocking, in case it was swapped.
+        struct stat file{};
+        if (::stat(path, &file) != 0 || !S_ISREG(file.st_mode)) {
+            continue;
+        }
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
         if (fd < 0) {
+            continue;
+        }
+        if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode) ||
+            file.st_size > static_cast<off_t>(sizeof entry)) {
+            ::close(fd);
             continue;
         }
         std::size_t size = 0;
@@ -441,17 +514,19 @@ bool foundInFolder(const char* dir, std::size_t length, const char* term)
             size += static_cast<std::size_t>(got);
         }
         ::close(fd);
-        return describesAnsiCursor(entry, size);
+        if (readDescription(entry, size, traits)) {
+            return true;
+        }
     }
     return false;
 }
 
-bool foundInList(const char* list, const char* term)
+bool foundInList(const char* list, const char* term, TerminalTraits& traits)
 {
     while (list != nullptr && *list != '\0') {
         const char* end = std::strchr(list, ':');
         const std::size_t length = end != nullptr ? static_cast<std::size_t>(end - list) : std::strlen(list);
-        if (length > 0 && foundInFolder(list, length, term)) {
+        if (length > 0 && foundInFolder(list, length, term, traits)) {
             return true;
         }
         list = end != nullptr ? end + 1 : nullptr;
@@ -476,50 +551,67 @@ int terminalFd()
     return g_fd;
 }
 
-bool terminalAddressesCursor(const char* term, const char* terminfoDirs)
+TerminalTraits terminalTraitsOf(const char* term, const char* terminfoDirs)
 {
+    TerminalTraits traits{};
     if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0 || std::strcmp(term, "unknown") == 0 ||
         std::strchr(term, '/') != nullptr) {
-        return false;
+        return traits;
+    }
+    bool described = false;
+    if (terminfoDirs != nullptr) {
+        described = foundInList(terminfoDirs, term, traits);
+    } else {
+        const char* single = std::getenv("TERMINFO");
+        described = single != nullptr && *single != '\0' && foundInFolder(single, std::strlen(single), term, traits);
+        const char* home = std::getenv("HOME");
+        if (!described && home != nullptr && *home != '\0') {
+            char own[4096];
+            const std::size_t length = std::strlen(home);
+            if (length + 11 < sizeof own) {
+                std::memcpy(own, home, length);
+                std::memcpy(own + length, "/.terminfo", 11);
+                described = foundInFolder(own, length + 10, term, traits);
+            }
+        }
+        described = described || foundInList(std::getenv("TERMINFO_DIRS"), term, traits) ||
+                    foundInList("/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo:"
+                                "/usr/local/share/terminfo",
+                                term, traits);
+    }
+    if (described) {
+        return traits;
     }
     for (const char* family : {"xterm", "screen", "tmux", "rxvt", "linux", "vt100", "vt102", "vt220", "vt320",
                                "vt420", "vt520", "ansi", "konsole", "gnome", "alacritty", "kitty", "foot", "putty",
                                "iterm", "wezterm", "cygwin", "eterm", "mlterm", "kterm", "st-", "mintty",
                                "ms-terminal", "contour"}) {
         if (startsWith(term, family)) {
-            return true;
+            return TerminalTraits{true, true, true, true};
         }
     }
-    if (terminfoDirs != nullptr) {
-        return foundInList(terminfoDirs, term);
-    }
-    const char* single = std::getenv("TERMINFO");
-    if (single != nullptr && *single != '\0' && foundInFolder(single, std::strlen(single), term)) {
-        return true;
-    }
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0') {
-        char own[4096];
-        const std::size_t length = std::strlen(home);
-        if (length + 11 < sizeof own) {
-            std::memcpy(own, home, length);
-            std::memcpy(own + length, "/.terminfo", 11);
-            if (foundInFolder(own, length + 10, term)) {
-                return true;
-            }
-        }
-    }
-    return foundInList(std::getenv("TERMINFO_DIRS"), term) ||
-           foundInList("/etc/terminfo:/lib/terminfo:/usr/share/terminfo:/usr/lib/terminfo:/usr/local/share/terminfo",
-                       term);
+    return traits;
 }
+
+bool terminalAddressesCursor(const char* term, const char* terminfoDirs)
+{
+    return terminalTraitsOf(term, terminfoDirs).addressesCursor;
+}
+
+namespace {
+
+// The traits of the terminal TERM names, decided once.
+const TerminalTraits& terminalTraits()
+{
+    static const TerminalTraits traits = terminalTraitsOf(std::getenv("TERM"));
+    return traits;
+}
+
+} // namespace
 
 bool terminalCanAddress()
 {
-    if (g_addressable < 0) {
-        g_addressable = terminalAddressesCursor(std::getenv("TERM")) ? 1 : 0;
-    }
-    return g_addressable != 0;
+    return terminalTraits().addressesCursor;
 }
 
 bool isForegroundJob()
@@ -556,7 +648,7 @@ bool enterTerminal()
     if (!waitUntilForeground()) {
         return false;
     }
-    if (terminalCanAddress()) {
+    if (terminalCanAddress() && terminalTraits().alternateScreen) {
         want(alternateScreen, true);
     }
     return true;
@@ -606,16 +698,34 @@ void leaveKeyMode(PendingInput pending)
 
 void setMouseReporting(bool on)
 {
-    if (!on || terminalCanAddress()) {
+    if (!on || (terminalCanAddress() && terminalTraits().mouse)) {
         want(mouse, on);
     }
 }
 
 void setCursorVisible(bool visible)
 {
-    if (visible || terminalCanAddress()) {
+    if (visible || (terminalCanAddress() && terminalTraits().hidesCursor)) {
         want(cursorHidden, !visible);
     }
+}
+
+void askBracketedPaste()
+{
+    if (terminalCanAddress() && terminalTraits().alternateScreen) {
+        writeTerminal("\x1b[?2004$p");
+    }
+}
+
+bool reportsBracketedPasteOn(const unsigned char* reply, std::size_t length)
+{
+    static const char kOn[] = "\x1b[?2004;1$y";
+    return length == sizeof kOn - 1 && std::memcmp(reply, kOn, length) == 0;
+}
+
+void bracketedPasteWasOn()
+{
+    want(pasteMarksOff, true);
 }
 
 bool terminalSize(int& rows, int& columns)

@@ -1,9 +1,9 @@
 // The controlling terminal on POSIX systems: the one owner of its state.
 //
 // Everything the tool changes on the terminal is asked for here and nowhere
-// else: its mode (key mode), the alternate screen, mouse reporting and the
-// cursor's visibility. For each the module keeps what the tool wants and what
-// the terminal has now. "Has" always over-states: it is set before a mode is
+// else: its mode (key mode), the alternate screen, mouse reporting, the
+// cursor's visibility and bracketed paste. For each the module keeps what
+// the tool wants and what the terminal has now. "Has" always over-states: it is set before a mode is
 // switched on and cleared only after it is switched off, so a signal that
 // comes in between puts back too much rather than too little. The changes
 // made by the tool's own flow run with the handled signals blocked, so no
@@ -34,19 +34,33 @@ namespace orbel::posix {
 // open; -1 where the process has none.
 int terminalFd();
 
-// Whether the terminal, by what TERM names, can move the cursor: false for
-// TERM unset, empty, "dumb" or "unknown", or a name that no terminal
-// description knows (see terminalAddressesCursor). Where it cannot, the tool
-// sends it no control sequence at all. Decided once, on first use.
-bool terminalCanAddress();
+// What a terminal can do, as far as the tool uses it.
+struct TerminalTraits {
+    bool addressesCursor; // moves the cursor (ESC [ row ; column H)
+    bool alternateScreen; // has a screen of its own for a program
+    bool mouse;           // reports the mouse
+    bool hidesCursor;     // can hide the cursor and show it again
+};
 
-// Whether the terminal described by TERM value `term` can move the cursor:
-// a name of a well-known family (xterm, screen, tmux, linux, vt100, rxvt and
-// the like), or one whose compiled terminal description, looked up in
-// `terminfoDirs` (a colon-separated list of folders, searched in order;
-// null: $TERMINFO, ~/.terminfo, $TERMINFO_DIRS and the system's folders),
-// has the cursor-addressing capability.
+// What the terminal described by TERM value `term` can do. Its compiled
+// terminal description, looked up in `terminfoDirs` (a colon-separated list
+// of folders, searched in order; null: $TERMINFO, ~/.terminfo,
+// $TERMINFO_DIRS and the system's folders), says: cursor addressing in the
+// ANSI form (cup), the alternate screen (smcup and rmcup), the mouse
+// (kmous), the cursor hidden and shown (civis and cnorm). Only a regular
+// file of a description's size is read. Where there is no description, a
+// name of a well-known family (xterm, screen, tmux, linux, vt100, rxvt and
+// the like) has everything, any other name nothing; so have TERM unset,
+// empty, "dumb" and "unknown".
+TerminalTraits terminalTraitsOf(const char* term, const char* terminfoDirs = nullptr);
+
+// Whether that terminal can move the cursor (terminalTraitsOf).
 bool terminalAddressesCursor(const char* term, const char* terminfoDirs = nullptr);
+
+// Whether the terminal TERM names can move the cursor. Where it cannot, the
+// tool sends it no control sequence at all. Decided once, on first use,
+// with the rest of its traits.
+bool terminalCanAddress();
 
 // Whether the tool's process group is the terminal's foreground job now.
 bool isForegroundJob();
@@ -71,7 +85,8 @@ void writeTerminal(const char (&text)[N])
 
 // The run takes the terminal: waits while the tool is a background job, then
 // switches to the alternate screen where the terminal can address the
-// cursor. False where no terminal can be had.
+// cursor and has one (elsewhere the run is in place, on the screen it was
+// started from). False where no terminal can be had.
 bool enterTerminal();
 
 // Whether the tool has a screen of its own (the alternate screen) from
@@ -95,12 +110,24 @@ enum class PendingInput { keep, discard };
 void leaveKeyMode(PendingInput pending);
 
 // Mouse reporting (presses and releases, in SGR form) on or off; nothing
-// where the terminal cannot address the cursor.
+// where the terminal cannot address the cursor or reports no mouse.
 void setMouseReporting(bool on);
 
 // The cursor shown or hidden; nothing where the terminal cannot address the
-// cursor.
+// cursor or hide it.
 void setCursorVisible(bool visible);
+
+// Bracketed paste: a terminal with it on frames pasted text with ESC [ 200 ~
+// and ESC [ 201 ~, which a terminal in line mode echoes (^[[200~) at the
+// prompts. A shell may leave it on, and the terminal tells only when asked:
+// askBracketedPaste asks (where the terminal has an alternate screen, as the
+// terminals that know the mode do), and the reply, read as a key sequence
+// that does not count, is one that reportsBracketedPasteOn recognises.
+// bracketedPasteWasOn then switches it off for the run: on again whenever
+// the terminal is put back, off again at each resume.
+void askBracketedPaste();
+bool reportsBracketedPasteOn(const unsigned char* reply, std::size_t length);
+void bracketedPasteWasOn();
 
 // The terminal's size; false where it cannot be read.
 bool terminalSize(int& rows, int& columns);

@@ -144,6 +144,28 @@ int PtySession::waitExit(int timeoutMs)
     }
 }
 
+int PtySession::waitExitUnread(int timeoutMs)
+{
+    const long long deadline = nowMs() + timeoutMs;
+    for (;;) {
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            exited_ = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (nowMs() >= deadline) {
+            return -1;
+        }
+        ::usleep(10000);
+    }
+}
+
+int PtySession::unreadOutput() const
+{
+    int n = 0;
+    return ::ioctl(master_, FIONREAD, &n) == 0 ? n : -1;
+}
+
 void PtySession::signal(int signo)
 {
     ::kill(pid_, signo);

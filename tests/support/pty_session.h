@@ -56,6 +56,14 @@ public:
     // a signal ended it, or -1 where it is still running after timeoutMs.
     int waitExit(int timeoutMs = 5000);
 
+    // The same without reading the terminal's output meanwhile, as a
+    // terminal whose reader has stopped reading; what the program wrote can
+    // be read afterwards (drain).
+    int waitExitUnread(int timeoutMs = 5000);
+
+    // How many bytes the program has written that are not read yet.
+    int unreadOutput() const;
+
     // Sends a signal to the program.
     void signal(int signo);
 
