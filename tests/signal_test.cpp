@@ -3,6 +3,7 @@
 // it by that very signal, in every phase of the run; a write past the
 // file-size limit fails like any other; a lone Escape counts by a deadline
 // that signals do not restart.
+#include "support/expected_texts.h"
 #include "support/clock.h"
 #include "support/pty_session.h"
 
@@ -22,7 +23,7 @@ using orbel::testing::nowMs;
 using orbel::testing::PtySession;
 using orbel::testing::sameMode;
 
-const std::string kBanner = "Orbel 1.0 - binary arithmetic decoder\r\n";
+const std::string kBanner = expected_text::kBanner + "\r\n";
 
 // What the tool writes last when it ends: in the notice it shows the cursor,
 // turns mouse reporting off and leaves its screen; elsewhere it only leaves

@@ -2,6 +2,7 @@
 // for real: the whole output must be the same, byte for byte, as that of a
 // run on well-behaved streams, and no answer may be lost.
 #include "input.h"
+#include "support/expected_texts.h"
 #include "support/clock.h"
 #include "support/pty_session.h"
 #include "support/tool_run.h"
@@ -179,7 +180,7 @@ TEST(StreamFaults, PrintedTextReachesAFileBeforeEachAnswer)
 {
     // One answer given, the run ended by Ctrl+C at the second prompt: the
     // file holds everything printed up to then.
-    const std::string expected = "Orbel 1.0 - binary arithmetic decoder\nInput x (dec): Input x length (dec): ";
+    const std::string expected = expected_text::kBanner + "\n" + expected_text::kPromptX + expected_text::kPromptXLength;
     ToolOptions o;
     o.inputKind = InputKind::pipe;
     o.inputChunks = {"27\n", "6\n"};
@@ -234,7 +235,7 @@ std::string targetOf(pid_t pid, int fd)
     return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
-const char kBanner[] = "Orbel 1.0 - binary arithmetic decoder";
+const std::string& kBanner = expected_text::kBanner;
 
 // At a terminal, started with one standard descriptor closed: that number
 // is the null device, never the terminal the tool opens for its notice.

@@ -1,6 +1,7 @@
 // The start-up notice and the tool's own screen on a POSIX terminal: tmux
 // servers of the tests' own, with a shell from which the tool is started.
 #include "notice.h"
+#include "support/expected_texts.h"
 #include "support/cp1251.h"
 #include "support/tmux_session.h"
 
@@ -21,7 +22,7 @@ namespace {
 using orbel::testing::shellQuote;
 using orbel::testing::TmuxSession;
 
-const std::string kBanner = "Orbel 1.0 - binary arithmetic decoder";
+const std::string& kBanner = expected_text::kBanner;
 const std::string kOk = "[  OK  ]";
 
 std::vector<std::string> splitLines(const std::string& text)
