@@ -31,7 +31,10 @@ const std::string kBanner = expected_text::kBanner + "\r\n";
 const std::string kEndInTheNotice = "\x18\x1b[?25h\x1b[?1006l\x1b[?1000l\x1b[?1049l";
 const std::string kEndElsewhere = "\x18\x1b[?1049l";
 
-enum class Phase { notice, prompt, trace, keyWait };
+enum class Phase { notice,
+                   prompt,
+                   trace,
+                   keyWait };
 
 const char* nameOf(Phase p)
 {
@@ -275,7 +278,8 @@ TEST(SignalStorm, StopsResumesAndResizesLeaveTheRunWhole)
         ASSERT_TRUE(tool.waitFor("[  OK  ]"));
         auto storm = [&tool, withContinue] {
             for (int i = 0; i < 50; ++i) {
-                tool.signal(!withContinue || i % 3 == 0 ? SIGTSTP : i % 3 == 1 ? SIGCONT : SIGWINCH);
+                tool.signal(!withContinue || i % 3 == 0 ? SIGTSTP : i % 3 == 1 ? SIGCONT
+                                                                               : SIGWINCH);
                 tool.drain(0);
             }
             if (withContinue) {

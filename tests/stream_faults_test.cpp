@@ -73,17 +73,13 @@ const InjectedFault kInjectedFaults[] = {
     {"the second write interrupted", &kHeavyTrace, {"ORBEL_FAIL_WRITES=2:EINTR"}},
     {"the second write would block", &kHeavyTrace, {"ORBEL_FAIL_WRITES=2:EAGAIN"}},
     {"the first write would block", &kHeavyTrace, {"ORBEL_FAIL_WRITES=1:EAGAIN"}},
-    {"several writes fail in a row and apart", &kHeavyTrace,
-     {"ORBEL_FAIL_WRITES=3:EINTR,4:EAGAIN,5:EINTR,40:EAGAIN,41:EAGAIN,97:EINTR"}},
+    {"several writes fail in a row and apart", &kHeavyTrace, {"ORBEL_FAIL_WRITES=3:EINTR,4:EAGAIN,5:EINTR,40:EAGAIN,41:EAGAIN,97:EINTR"}},
     {"every write falls short", &kHeavyTrace, {"ORBEL_SHORT_WRITES=7"}},
     {"short writes and failed ones", &kHeavyTrace, {"ORBEL_SHORT_WRITES=11", "ORBEL_FAIL_WRITES=2:EINTR,9:EAGAIN"}},
-    {"one-byte reads, one interrupted inside a number", &kHeavyTrace,
-     {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=3:EINTR"}},
-    {"reads that would block, before and inside numbers", &kHeavyTrace,
-     {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=1:EAGAIN,2:EAGAIN,13:EINTR,14:EAGAIN,25:EINTR"}},
+    {"one-byte reads, one interrupted inside a number", &kHeavyTrace, {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=3:EINTR"}},
+    {"reads that would block, before and inside numbers", &kHeavyTrace, {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=1:EAGAIN,2:EAGAIN,13:EINTR,14:EAGAIN,25:EINTR"}},
     {"a byte-order mark read a byte at a time", &kWorkedExampleWithMark, {"ORBEL_READ_AT_MOST=1"}},
-    {"a read interrupted at each prompt of the worked example", &kWorkedExample,
-     {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=2:EINTR,4:EINTR,6:EAGAIN,8:EINTR,11:EINTR"}},
+    {"a read interrupted at each prompt of the worked example", &kWorkedExample, {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=2:EINTR,4:EINTR,6:EAGAIN,8:EINTR,11:EINTR"}},
 };
 
 TEST(StreamFaults, InjectedFaultsLoseNothing)
@@ -189,7 +185,7 @@ TEST(StreamFaults, PrintedTextReachesAFileBeforeEachAnswer)
     bool interrupted = false;
     const long long giveUpAt = nowMs() + 20000;
     o.whileRunning = [&](pid_t pid, const std::string&) {
-        struct stat file{};
+        struct stat file {};
         const std::string path = "/proc/" + std::to_string(pid) + "/fd/1";
         if (!interrupted && ((::stat(path.c_str(), &file) == 0 && file.st_size >= static_cast<off_t>(expected.size())) ||
                              nowMs() > giveUpAt)) {
@@ -385,9 +381,14 @@ TEST(Input, ByteOrderMarkAndPasteMarks)
         bool terminal;
         std::string expected;
     } cases[] = {
-        {"a mark at the start", "\xef\xbb\xbf" "27\n", false, "27\n"},
+        {"a mark at the start", "\xef\xbb\xbf"
+                                "27\n",
+         false, "27\n"},
         {"a mark later is kept", "27\xef\xbb\xbf\n", false, "27\xef\xbb\xbf\n"},
-        {"half a mark", "\xef\xbb" "27\n", false, "\xef\xbb" "27\n"},
+        {"half a mark", "\xef\xbb"
+                        "27\n",
+         false, "\xef\xbb"
+                "27\n"},
         {"half a mark at the end", "\xef\xbb", false, "\xef\xbb"},
         {"paste marks at a terminal", "\x1b[200~27 6\x1b[201~\n", true, "27 6\n"},
         {"paste marks elsewhere are bytes", "\x1b[200~27\n", false, "\x1b[200~27\n"},

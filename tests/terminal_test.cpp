@@ -72,7 +72,10 @@ std::string clickAt(int row, int column)
 }
 
 // The phases of a run, in order.
-enum class Phase { notice, prompt, trace, keyWait };
+enum class Phase { notice,
+                   prompt,
+                   trace,
+                   keyWait };
 
 class Terminal : public ::testing::Test {
 protected:
@@ -572,7 +575,7 @@ protected:
         }
         const std::size_t close = text.rfind(')');
         return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' ? '-'
-                                                                                              : text[close + 2];
+                                                                                                : text[close + 2];
     }
 
     bool waitForState(char wanted, int timeoutMs = 10000)
@@ -606,7 +609,8 @@ protected:
         const std::string screen = term.screen();
         EXPECT_EQ(screen.find(kOk), std::string::npos) << screen;
         EXPECT_EQ(screen.find(kBanner), std::string::npos) << screen;
-        EXPECT_EQ(screen.find("0.00000000"), std::string::npos) << "trace rows over the shell:\n" << screen;
+        EXPECT_EQ(screen.find("0.00000000"), std::string::npos) << "trace rows over the shell:\n"
+                                                                << screen;
         const std::string during = tempPath("during");
         run("stty -g > " + during);
         for (int i = 0; i < 250 && readFile(during).empty(); ++i) {
@@ -789,7 +793,8 @@ TEST_P(BurstIntoTheNotice, LeavesTheFirstPromptWaiting)
 
 INSTANTIATE_TEST_SUITE_P(Bursts, BurstIntoTheNotice,
                          ::testing::Values(Burst{"PasteWithBlanks", "27 6 5 0.6"}, Burst{"EnterAndAnAnswer", "\r99\r"},
-                                           Burst{"EscapeAndAnswers", "\x1b\x1b" "27\r6\r"},
+                                           Burst{"EscapeAndAnswers", "\x1b\x1b"
+                                                                     "27\r6\r"},
                                            Burst{"LongPaste", " " + std::string(200, '7') + " 6 5 0.6\r"}),
                          [](const ::testing::TestParamInfo<Burst>& b) { return std::string(b.param.name); });
 
@@ -883,10 +888,12 @@ TEST_P(SmallScreen, KeepsTheButtonAndTellsWhereTheTextGoesOn)
         }
     }
     // All rows but the top border, the title's rule and the bottom border.
-    EXPECT_EQ(boxRows + 3, size.rows) << "the box should take every row there is:\n" << screen;
+    EXPECT_EQ(boxRows + 3, size.rows) << "the box should take every row there is:\n"
+                                      << screen;
     EXPECT_NE(screen.find("[x]"), std::string::npos);
     const std::string first = scrollMarkerOn(screen);
-    ASSERT_FALSE(first.empty()) << "nothing says that the text goes on:\n" << screen;
+    ASSERT_FALSE(first.empty()) << "nothing says that the text goes on:\n"
+                                << screen;
     EXPECT_TRUE(first.rfind("lines 1-", 0) == 0 || first.rfind("1-", 0) == 0) << first;
 
     // Down, then the wheel turned down over the box, scroll a line each.
@@ -984,10 +991,12 @@ TEST_P(OtherCharset, ShowsTheRussianLetters)
     const std::string screen = term.screen();
     for (const std::string& line : splitLines(orbel::testing::cp1251ToUtf8(orbel::kNoticeText))) {
         if (!line.empty()) {
-            EXPECT_NE(screen.find(line), std::string::npos) << "not on the screen: " << line << "\n" << screen;
+            EXPECT_NE(screen.find(line), std::string::npos) << "not on the screen: " << line << "\n"
+                                                            << screen;
         }
     }
-    EXPECT_EQ(screen.find('?'), std::string::npos) << "a letter was lost:\n" << screen;
+    EXPECT_EQ(screen.find('?'), std::string::npos) << "a letter was lost:\n"
+                                                   << screen;
     term.key("Enter");
     ASSERT_TRUE(term.waitForScreen(kBanner));
     term.key("C-c");

@@ -139,10 +139,23 @@ TEST_F(TerminfoFolder, CursorAddressingInTheAnsiFormCounts)
         const char* term;
         bool addresses;
     } cases[] = {
-        {"qterm", true},   {"qwide", true},   {"qhex", true},    {"qvt52", false}, {"qnocup", false},
-        {"qfew", false},   {"qshort", false}, {"qjunk", false},  {"qabsent", false},
-        {"xterm-256color", true}, {"screen", true}, {"tmux-256color", true}, {"linux", true},
-        {"dumb", false},   {"unknown", false}, {"", false},      {"../q/qterm", false},
+        {"qterm", true},
+        {"qwide", true},
+        {"qhex", true},
+        {"qvt52", false},
+        {"qnocup", false},
+        {"qfew", false},
+        {"qshort", false},
+        {"qjunk", false},
+        {"qabsent", false},
+        {"xterm-256color", true},
+        {"screen", true},
+        {"tmux-256color", true},
+        {"linux", true},
+        {"dumb", false},
+        {"unknown", false},
+        {"", false},
+        {"../q/qterm", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(orbel::posix::terminalAddressesCursor(c.term, list.c_str()), c.addresses) << c.term;
@@ -158,8 +171,7 @@ namespace {
 // well-known families.
 TEST(SystemTerminfo, DescriptionsOfTheSystemAreRead)
 {
-    const char* const entries[][2] = {{"/lib/terminfo/p/pcansi", "pcansi"}, {"/lib/terminfo/c/cons25", "cons25"},
-                                      {"/usr/share/terminfo/p/pcansi", "pcansi"}};
+    const char* const entries[][2] = {{"/lib/terminfo/p/pcansi", "pcansi"}, {"/lib/terminfo/c/cons25", "cons25"}, {"/usr/share/terminfo/p/pcansi", "pcansi"}};
     int found = 0;
     for (const auto& entry : entries) {
         if (::access(entry[0], R_OK) == 0) {

@@ -38,16 +38,20 @@ namespace {
 
 // The modes, in the order they are switched on; they are put back in the
 // reverse order.
-enum Mode { alternateScreen, keyMode, mouse, cursorHidden, kModeCount };
+enum Mode { alternateScreen,
+            keyMode,
+            mouse,
+            cursorHidden,
+            kModeCount };
 
 // State shared with the signal handlers. The tool's own flow changes it only
 // with the handled signals blocked, and every handler runs with them blocked,
 // so no two hands ever work on it at once; volatile sig_atomic_t is what a
 // handler may read and write.
 volatile std::sig_atomic_t g_fd = -2; // -2: not opened yet
-int g_addressable = -1; // -1: not decided yet
-struct termios g_savedMode;       // the mode the terminal had before key mode
-struct termios g_keyModeSettings; // key mode, made from g_savedMode
+int g_addressable = -1;               // -1: not decided yet
+struct termios g_savedMode;           // the mode the terminal had before key mode
+struct termios g_keyModeSettings;     // key mode, made from g_savedMode
 volatile std::sig_atomic_t g_want[kModeCount];
 volatile std::sig_atomic_t g_has[kModeCount];
 volatile std::sig_atomic_t g_resized = 0;
@@ -240,7 +244,7 @@ void want(Mode m, bool on)
 
 void setAction(int signal, void (*handler)(int), int flags)
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     // On the alternate stack: a handler must run also when the fault is that
     // the stack ran out.
@@ -263,7 +267,7 @@ void onEndingSignal(int signal)
     g_inHandler = 1; // the process ends here: never cleared
     // Nothing may stop the putting back; in the background only the screen's
     // modes are put back (the shell's mode is not the tool's to change).
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGTTOU, &ignore, nullptr);
     putBack(foreground());
@@ -351,7 +355,7 @@ void onStop(int signal)
 // tool started (as for a job run in the background without job control).
 bool installHandler(int signal, void (*handler)(int), int flags)
 {
-    struct sigaction current{};
+    struct sigaction current {};
     if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
         return false;
     }
@@ -620,7 +624,7 @@ void setCursorVisible(bool visible)
 
 bool terminalSize(int& rows, int& columns)
 {
-    struct winsize size{};
+    struct winsize size {};
     if (terminalFd() < 0 || ::ioctl(g_fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
         return false;
     }
@@ -717,7 +721,7 @@ void installSignalHandlers()
     installHandler(SIGCONT, onContinue, SA_RESTART);
     installHandler(SIGWINCH, onResize, SA_RESTART);
 
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, nullptr);
