@@ -129,7 +129,7 @@ TEST(HostileInput, AtATerminal)
         EXPECT_TRUE(tool.waitFor(c.expected));
         tool.send("\x04"); // the end of the input
         tool.send("\x04");
-        ASSERT_TRUE(tool.waitFor("Result: Length: "));
+        ASSERT_TRUE(tool.waitFor(expected_text::kResultLength));
         tool.drain(150);
         tool.send("k");
         EXPECT_EQ(tool.waitExit(), 0);

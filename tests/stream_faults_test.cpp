@@ -268,11 +268,11 @@ TEST(StreamFaults, NonBlockingTerminal)
 {
     PtySession tool;
     ASSERT_TRUE(startPastNotice(tool, {ORBEL_EXEC_WITH, "nonblock", "0", "--", ORBEL_TOOL_PATH}));
-    ASSERT_TRUE(tool.waitFor("Input x (dec): "));
+    ASSERT_TRUE(tool.waitFor(expected_text::kPromptX));
     tool.drain(400);
     EXPECT_EQ(tool.output().find("Input x length"), std::string::npos) << "the prompt did not wait for its answer";
     const char* answers[] = {"27\r", "6\r", "5\r", "0.6\r"};
-    const char* prompts[] = {"Input x length (dec): ", "Input result length (dec): ", "Input p(0): ", "01001"};
+    const std::string prompts[] = {expected_text::kPromptXLength, expected_text::kPromptResultLength, expected_text::kPromptP0, "01001"};
     for (int i = 0; i < 4; ++i) {
         tool.send(answers[i]);
         ASSERT_TRUE(tool.waitFor(prompts[i]));
@@ -326,8 +326,8 @@ TEST(StreamFaults, ResumeJustBeforeAWaitRedraws)
     ASSERT_TRUE(startPastNotice(tool, {"/usr/bin/env", "LD_PRELOAD=" ORBEL_FAULT_LIBRARY, "ORBEL_DELAY_WAITS_MS=800",
                                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0", ORBEL_TOOL_PATH}));
     tool.send("27\r");
-    ASSERT_TRUE(tool.waitFor("Input x length (dec): "));
-    tool.forgetOutputThrough("Input x length (dec): ");
+    ASSERT_TRUE(tool.waitFor(expected_text::kPromptXLength));
+    tool.forgetOutputThrough(expected_text::kPromptXLength);
     tool.signal(SIGCONT);
     EXPECT_TRUE(tool.waitFor(std::string(kBanner) + "\r\nInput x (dec): 27\r\nInput x length (dec): ", 3000))
         << "not drawn again";
