@@ -114,11 +114,12 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
   set(CPACK_STRIP_FILES ON)
 endif()
-# Run by cpack after it has installed into its staging folder: dates every
-# file and folder there at ORBEL_SOURCE_DATE_EPOCH.
-configure_file(${PROJECT_SOURCE_DIR}/cmake/PackageDates.cmake.in ${orbel_out}/PackageDates.cmake @ONLY)
-set(CPACK_PRE_BUILD_SCRIPTS ${orbel_out}/PackageDates.cmake)
-set(CPACK_PROJECT_CONFIG_FILE ${orbel_out}/PackageDates.cmake)
+# Read by cpack as it starts and run after it has installed into its
+# staging folder: dates every file and folder there at
+# ORBEL_SOURCE_DATE_EPOCH, and stops a .deb that could not get its Depends.
+configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake.in ${orbel_out}/CPackProject.cmake @ONLY)
+set(CPACK_PRE_BUILD_SCRIPTS ${orbel_out}/CPackProject.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${orbel_out}/CPackProject.cmake)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
