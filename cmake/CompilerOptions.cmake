@@ -34,3 +34,20 @@ else()
     target_compile_options(orbel_options INTERFACE -Werror)
   endif()
 endif()
+
+# Hardening of the native executables, as Debian builds its packages:
+# string and memory functions checked where their sizes are known (this
+# needs the optimiser, so only optimised builds), and the relocations
+# resolved at start and then made read-only. Neither changes what the
+# program computes or prints.
+if(NOT WIN32 AND NOT APPLE AND NOT MSVC)
+  target_compile_options(orbel_options INTERFACE
+    $<$<CONFIG:Release,MinSizeRel>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
+  target_link_options(orbel_options INTERFACE LINKER:-z,relro,-z,now)
+endif()
+
+# The PE header of a Windows executable gets no build time (its time stamp
+# stays 0): two builds of the same source give the same file.
+if(WIN32 AND NOT MSVC)
+  target_link_options(orbel_options INTERFACE LINKER:--no-insert-timestamp)
+endif()

@@ -187,8 +187,8 @@ constexpr void multiplyPowerOfFive(Big<Limbs>& b, int exponent)
 // factor below 2^8 to multiply in at run time, and a short product.
 constexpr int kTwoStep = 8;
 constexpr int kFiveStep = 64;
-constexpr int kPowersOfTwo = 122;  // 2^(8 * 121) covers the exponent 971
-constexpr int kPowersOfFive = 17;  // 5^(64 * 16) and a factor below 5^64 cover 1074
+constexpr int kPowersOfTwo = 122;    // 2^(8 * 121) covers the exponent 971
+constexpr int kPowersOfFive = 17;    // 5^(64 * 16) and a factor below 5^64 cover 1074
 constexpr int kPowerOfTwoLimbs = 36; // 2^968 has 292 digits, 33 limbs
 
 struct PowerTable {
@@ -353,7 +353,8 @@ char* formatFixedExact(double value, int decimals, char* out)
     const u64 fraction = bits & ((u64{1} << 52) - 1);
 
     if (biased == 0x7ff) {
-        return writeText(out, fraction != 0 ? "nan" : negative ? "-inf" : "inf");
+        return writeText(out, fraction != 0 ? "nan" : negative ? "-inf"
+                                                               : "inf");
     }
     if (biased == 0 && fraction == 0) {
         return writeFixed(out, false, Decimal17{0, 0}, decimals);
@@ -361,7 +362,7 @@ char* formatFixedExact(double value, int decimals, char* out)
     const u64 m = biased == 0 ? fraction : fraction | (u64{1} << 52);
     const int e2 = biased == 0 ? -1074 : biased - 1075;
     const int binaryLog = e2 + static_cast<int>(std::bit_width(m)) - 1; // floor(log2 |value|)
-    const int est = floorLog10Pow2(binaryLog); // floor(log10 |value|) is est or est + 1
+    const int est = floorLog10Pow2(binaryLog);                          // floor(log10 |value|) is est or est + 1
 
     if (est + 2 <= -decimals - 1) {
         // |value| < 10^(est + 2) <= 10^-(decimals + 1): every shown digit is 0.

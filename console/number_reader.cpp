@@ -91,9 +91,9 @@ constexpr std::int64_t kExponentLimit = 1000000; // far beyond any double
 
 struct DecimalText {
     char digits[kMaxDigits + 1];
-    int count;             // significant digits kept (leading zeros never kept)
-    bool droppedNonzero;   // a nonzero digit fell beyond kMaxDigits
-    std::int64_t scale;    // value = digits * 10^scale
+    int count;           // significant digits kept (leading zeros never kept)
+    bool droppedNonzero; // a nonzero digit fell beyond kMaxDigits
+    std::int64_t scale;  // value = digits * 10^scale
 };
 
 void addDigit(DecimalText& d, int c, bool afterPoint)
@@ -121,7 +121,8 @@ void addDigit(DecimalText& d, int c, bool afterPoint)
 
 std::int64_t clampExponent(std::int64_t e)
 {
-    return e > kExponentLimit ? kExponentLimit : e < -kExponentLimit ? -kExponentLimit : e;
+    return e > kExponentLimit ? kExponentLimit : e < -kExponentLimit ? -kExponentLimit
+                                                                     : e;
 }
 
 double toDouble(DecimalText& d, bool negative)

@@ -47,15 +47,18 @@ struct ByteSource {
 // A byte source with the few bytes of look-ahead that the reader needs.
 struct InputCursor {
     ByteSource source;
-    int held[3];   // bytes read ahead and given back, the next one last
+    int held[3]; // bytes read ahead and given back, the next one last
     int heldCount;
-    bool ended;    // the source has returned kEndOfBytes or kByteError
-    bool failed;   // ... and it was kByteError
+    bool ended;  // the source has returned kEndOfBytes or kByteError
+    bool failed; // ... and it was kByteError
 };
 
 InputCursor makeInputCursor(ByteSource source);
 
-enum class ReadResult { number, notANumber, outOfRange, endOfInput };
+enum class ReadResult { number,
+                        notANumber,
+                        outOfRange,
+                        endOfInput };
 
 ReadResult readInteger(InputCursor& in, std::int32_t& value);
 ReadResult readReal(InputCursor& in, double& value);

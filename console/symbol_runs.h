@@ -17,10 +17,10 @@ namespace orbel {
 
 struct SymbolRuns {
     static constexpr int kCapacity = 4096;
-    int first;             // the symbol of the first run
-    int count;             // runs recorded; the symbols alternate from run to run
-    int last;              // the symbol of the last run; -1 before the first symbol
-    bool overflowed;       // more runs than kCapacity: the record is incomplete
+    int first;       // the symbol of the first run
+    int count;       // runs recorded; the symbols alternate from run to run
+    int last;        // the symbol of the last run; -1 before the first symbol
+    bool overflowed; // more runs than kCapacity: the record is incomplete
     std::uint32_t length[kCapacity];
 };
 

@@ -103,8 +103,8 @@ void putWord(std::uint64_t word, char* out)
 constexpr std::int32_t kFastLastStep = 99999999;
 constexpr std::size_t kFastRowRoom = 8 + 8 + 25 + 7; // the longest row and what its stores write past it
 constexpr std::uint64_t kSymbolWord[2] = {wordOf("   0    ", 8), wordOf("   1    ", 8)};
-constexpr std::uint64_t kZeroPoint = wordOf("0.", 2);                   // below the first six digits
-constexpr std::uint64_t kBlanksZeroPoint = wordOf("\0\0    0.", 8);   // after the last two
+constexpr std::uint64_t kZeroPoint = wordOf("0.", 2);               // below the first six digits
+constexpr std::uint64_t kBlanksZeroPoint = wordOf("\0\0    0.", 8); // after the last two
 
 // The text of a step number from 1 to kFastLastStep as a word, and how many
 // rows count it up by its last digit before a carry.

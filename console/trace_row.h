@@ -81,7 +81,7 @@ struct TraceRowWriter {
     // The step number's text: every digit but the last in `stepPrefix`, the
     // last one apart, so that counting up rewrites the prefix only once in
     // ten rows.
-    std::int32_t step;   // the step whose number is held; 0 before the first row
+    std::int32_t step; // the step whose number is held; 0 before the first row
     std::size_t prefixLength;
     char stepPrefix[16]; // 10 used at most; copied 16 at a time
     int lastDigit;

@@ -23,10 +23,10 @@ namespace orbel {
 inline constexpr int kStepBatchCapacity = 64;
 
 struct StepBatch {
-    std::uint64_t symbols; // bit i is the symbol of the i-th step taken (from 0)
-    int count;             // steps taken
-    bool settled;          // the last step taken left the interval as it found it
-    double low[kStepBatchCapacity];   // the interval after the i-th step
+    std::uint64_t symbols;          // bit i is the symbol of the i-th step taken (from 0)
+    int count;                      // steps taken
+    bool settled;                   // the last step taken left the interval as it found it
+    double low[kStepBatchCapacity]; // the interval after the i-th step
     double width[kStepBatchCapacity];
 };
 

@@ -102,10 +102,11 @@ double codeFraction(std::int32_t x, std::int32_t xLength)
     // same result as +-1200 (zero or infinity for every nonzero x).
     constexpr std::int32_t kClamp = 1200;
     constexpr int kFirst = 1000;
-    const int shift = static_cast<int>(xLength < -kClamp ? kClamp
+    const int shift = static_cast<int>(xLength < -kClamp  ? kClamp
                                        : xLength > kClamp ? -kClamp
                                                           : -xLength);
-    const int first = shift > kFirst ? kFirst : shift < -kFirst ? -kFirst : shift;
+    const int first = shift > kFirst ? kFirst : shift < -kFirst ? -kFirst
+                                                                : shift;
     const double scaled = static_cast<double>(x) * powerOfTwo(first);
     return scaled * powerOfTwo(shift - first);
 }

@@ -79,19 +79,19 @@ TEST(CodeFraction, IsExactlyXTimesTwoToMinusLength)
         {1, 7, 1.0 / 128},
         {-1, 30, -0x1p-30},
         {kMax, 30, 0x1.fffffffcp0},
-        {1, 31, 0x1p-31},          // positive, not turned negative
+        {1, 31, 0x1p-31}, // positive, not turned negative
         {kMin, 31, -1.0},
-        {1, 32, 0x1p-32},          // not F = x
+        {1, 32, 0x1p-32}, // not F = x
         {3, 64, 0x3p-64},
-        {5, -1, 10.0},             // a negative length scales up
+        {5, -1, 10.0}, // a negative length scales up
         {kMax, -2, 8589934588.0},
         {1, -1023, 0x1p1023},
-        {1, -1024, kInf},          // beyond the double range
+        {1, -1024, kInf}, // beyond the double range
         {-1, -5000, -kInf},
         {kMin, kMin, -kInf},
-        {1, 1074, 0x1p-1074},      // the smallest subnormal, exact
-        {3, 1075, 0x1p-1073},      // 1.5 * 2^-1074: the tie goes to even
-        {1, 1075, 0.0},            // 0.5 * 2^-1074: the tie goes to even, zero
+        {1, 1074, 0x1p-1074}, // the smallest subnormal, exact
+        {3, 1075, 0x1p-1073}, // 1.5 * 2^-1074: the tie goes to even
+        {1, 1075, 0.0},       // 0.5 * 2^-1074: the tie goes to even, zero
         {-1, 1100, -0.0},
         {kMax, kMax, 0.0},
         {0, 12, 0.0},
@@ -129,8 +129,7 @@ struct DecodeCase {
 };
 
 const DecodeCase kCases[] = {
-    {"worked example", 0.6, 27.0 / 64, 5, "01001", 0x12,
-     {0.0, 0.36, 0.36, 0.36, 0.36 + 0.6 * 0.4 * 0.6 * 0.6 * 0.6}, {0.6, 0.6 * 0.4, 0.6 * 0.4 * 0.6, 0.6 * 0.4 * 0.6 * 0.6, 0.6 * 0.4 * 0.6 * 0.6 * 0.4}},
+    {"worked example", 0.6, 27.0 / 64, 5, "01001", 0x12, {0.0, 0.36, 0.36, 0.36, 0.36 + 0.6 * 0.4 * 0.6 * 0.6 * 0.6}, {0.6, 0.6 * 0.4, 0.6 * 0.4 * 0.6, 0.6 * 0.4 * 0.6 * 0.6, 0.6 * 0.4 * 0.6 * 0.6 * 0.4}},
     {"a boundary equal to F decodes 0", 0.5, 0.5, 3, "011", 0x6, {0.0, 0.25, 0.375}, {0.5, 0.25, 0.125}},
     {"F above 1", 0.6, 1.5625, 6, "111111", 0x3F, {}, {}},
     {"F below 0", 0.6, -0.078125, 5, "00000", 0, {0, 0, 0, 0, 0}, {}},
@@ -140,8 +139,7 @@ const DecodeCase kCases[] = {
     {"p(0) 1, F at most 1", 1.0, 1.0, 3, "000", 0, {0, 0, 0}, {1, 1, 1}},
     {"p(0) 1, F above 1", 1.0, 1.5, 3, "111", 0x7, {1, 1, 1}, {0, 0, 0}},
     {"p(0) 1.5", 1.5, 0.421875, 5, "00000", 0, {0, 0, 0, 0, 0}, {1.5, 2.25, 3.375, 5.0625, 7.59375}},
-    {"p(0) -0.5", -0.5, 0.421875, 5, "11111", 0x1F,
-     {-0.5, -1.25, -2.375, -4.0625, -6.59375}, {1.5, 2.25, 3.375, 5.0625, 7.59375}},
+    {"p(0) -0.5", -0.5, 0.421875, 5, "11111", 0x1F, {-0.5, -1.25, -2.375, -4.0625, -6.59375}, {1.5, 2.25, 3.375, 5.0625, 7.59375}},
     {"p(0) infinity", kInf, 0.421875, 5, "00111", 0x1C, {0, kNaN, kNaN, kNaN, kNaN}, {kInf, kInf, -kInf, kInf, -kInf}},
     {"p(0) NaN", kNaN, 0.421875, 3, "111", 0x7, {kNaN, kNaN, kNaN}, {kNaN, kNaN, kNaN}},
     {"result length 0", 0.6, 0.421875, 0, "", 0, {}, {}},

@@ -28,17 +28,17 @@ struct Example {
 
 // The rounding rule's own examples, and the figures of the dialogue.
 const Example kExamples[] = {
-    {1.0 / 128, 6, "0.007813"},            // an exact half goes away from zero
+    {1.0 / 128, 6, "0.007813"}, // an exact half goes away from zero
     {1.0 / 512, 8, "0.00195313"},
-    {0.101367875, 8, "0.10136788"},        // the double lies below, its 17-digit form is a half
+    {0.101367875, 8, "0.10136788"}, // the double lies below, its 17-digit form is a half
     {0.101367875, 17, "0.10136787500000000"},
     {0.4, 6, "0.400000"},
     {1.0 - 0.6, 6, "0.400000"},
     {27.0 / 64, 6, "0.421875"},
     {0.41184, 8, "0.41184000"},
     {0.0, 6, "0.000000"},
-    {-0.0, 6, "0.000000"},                 // no sign on a zero
-    {-1.0 / 1073741824, 6, "-0.000000"},   // a negative value keeps its sign
+    {-0.0, 6, "0.000000"},               // no sign on a zero
+    {-1.0 / 1073741824, 6, "-0.000000"}, // a negative value keeps its sign
     {-0.5, 0, "-1"},
     {0.5, 0, "1"},
     {2.5, 0, "3"},
@@ -318,7 +318,7 @@ TEST(FormatFixedPaths, AgreeOnEveryClassOfValue)
             }
             const double share = static_cast<double>(tally.answered) / static_cast<double>(c.values.size());
             EXPECT_GE(share, c.fastShareAtLeast) << decimals << " decimals: " << tally.answered << " answered, "
-                                                  << tally.declined << " declined";
+                                                 << tally.declined << " declined";
         }
     }
 }

@@ -2,6 +2,7 @@
 // with no terminal, and typed at a pseudo-terminal. Every run must end with
 // status 0 within seconds, with nothing on standard error (no sanitizer
 // report), and print the dialogue to its end.
+#include "support/expected_texts.h"
 #include "support/pty_session.h"
 #include "support/tool_run.h"
 
@@ -123,12 +124,12 @@ TEST(HostileInput, AtATerminal)
         ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
         ASSERT_TRUE(tool.waitFor("[  OK  ]"));
         tool.send("\r");
-        ASSERT_TRUE(tool.waitFor("Orbel 1.0 - binary arithmetic decoder\r\n"));
+        ASSERT_TRUE(tool.waitFor(expected_text::kBanner + "\r\n"));
         tool.send(c.typed);
         EXPECT_TRUE(tool.waitFor(c.expected));
         tool.send("\x04"); // the end of the input
         tool.send("\x04");
-        ASSERT_TRUE(tool.waitFor("Result: Length: "));
+        ASSERT_TRUE(tool.waitFor(expected_text::kResultLength));
         tool.drain(150);
         tool.send("k");
         EXPECT_EQ(tool.waitExit(), 0);

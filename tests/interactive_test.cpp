@@ -1,4 +1,5 @@
 // The tool at a terminal: a pseudo-terminal of the test's own.
+#include "support/expected_texts.h"
 #include "support/pty_session.h"
 
 #include <gtest/gtest.h>
@@ -50,13 +51,13 @@ protected:
     // Answers the four prompts, each when it is on the screen.
     void answerWorkedExample()
     {
-        ASSERT_TRUE(tool.waitFor("Input x (dec): "));
+        ASSERT_TRUE(tool.waitFor(expected_text::kPromptX));
         tool.send("27\r");
-        ASSERT_TRUE(tool.waitFor("Input x length (dec): "));
+        ASSERT_TRUE(tool.waitFor(expected_text::kPromptXLength));
         tool.send("6\r");
-        ASSERT_TRUE(tool.waitFor("Input result length (dec): "));
+        ASSERT_TRUE(tool.waitFor(expected_text::kPromptResultLength));
         tool.send("5\r");
-        ASSERT_TRUE(tool.waitFor("Input p(0): "));
+        ASSERT_TRUE(tool.waitFor(expected_text::kPromptP0));
         tool.send("0.6\r");
         ASSERT_TRUE(tool.waitFor("Result: Length: 5; Bits:\r\n01001"));
     }
@@ -68,7 +69,7 @@ protected:
 TEST_F(AtTerminal, PromptIsShownWhileItsReadWaits)
 {
     // Nothing is typed: the prompt must reach the screen by itself.
-    ASSERT_TRUE(tool.waitFor("Input x (dec): "));
+    ASSERT_TRUE(tool.waitFor(expected_text::kPromptX));
     EXPECT_EQ(tool.waitExit(300), -1) << "the tool should be waiting for input";
 }
 
@@ -89,9 +90,9 @@ TEST_F(AtTerminal, WholeDialogueThenOneKeyWithoutEcho)
 
 TEST_F(AtTerminal, RestOfTheLastAnswerDoesNotEndTheWait)
 {
-    ASSERT_TRUE(tool.waitFor("Input x (dec): "));
+    ASSERT_TRUE(tool.waitFor(expected_text::kPromptX));
     tool.send("27 6 5\r");
-    ASSERT_TRUE(tool.waitFor("Input p(0): "));
+    ASSERT_TRUE(tool.waitFor(expected_text::kPromptP0));
     tool.send("0.6 and more\r"); // " and more" stays in the standard input
     ASSERT_TRUE(tool.waitFor("01001"));
     EXPECT_EQ(tool.waitExit(300), -1);
@@ -173,7 +174,7 @@ TEST(KeyWait, ReportsDoNotCount)
 
 TEST_F(AtTerminal, CtrlCAtAPromptLeavesTheTerminalAsItWas)
 {
-    ASSERT_TRUE(tool.waitFor("Input x (dec): "));
+    ASSERT_TRUE(tool.waitFor(expected_text::kPromptX));
     tool.send("\x03");
     EXPECT_EQ(tool.waitExit(), 128 + SIGINT);
     EXPECT_TRUE(sameMode(tool.mode(), before));
@@ -193,9 +194,9 @@ TEST_F(AtTerminal, SignalsDuringTheKeyWaitRestoreTheTerminal)
 
 TEST_F(AtTerminal, EndOfInputAtAPromptRunsTheDialogueToItsEnd)
 {
-    ASSERT_TRUE(tool.waitFor("Input x (dec): "));
+    ASSERT_TRUE(tool.waitFor(expected_text::kPromptX));
     tool.send("27\r6\r");
-    ASSERT_TRUE(tool.waitFor("Input result length (dec): "));
+    ASSERT_TRUE(tool.waitFor(expected_text::kPromptResultLength));
     tool.send("\x04"); // Ctrl+D: end of input
     ASSERT_TRUE(tool.waitFor("Result: Length: 0; Bits:\r\n"));
     EXPECT_EQ(tool.waitExit(300), -1) << "the key wait still follows";

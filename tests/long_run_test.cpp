@@ -2,6 +2,7 @@
 // plain decoding loop of this test's own, and sampled rows and the last
 // ones against the exact reference.
 #include "decoder.h"
+#include "support/expected_texts.h"
 #include "support/fixed_reference.h"
 #include "support/tool_run.h"
 
@@ -51,7 +52,7 @@ TEST_P(LongRuns, RowsAndBitsMatchAPlainDecoding)
             inTrace = text.rfind("F = ", 0) == 0;
             continue;
         }
-        if (text.rfind("Result: Length: ", 0) == 0) {
+        if (text.rfind(expected_text::kResultLength, 0) == 0) {
             break;
         }
         ++step;

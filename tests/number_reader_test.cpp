@@ -42,7 +42,12 @@ const IntegerCase kIntegers[] = {
     {"+\n", ReadResult::notANumber, 0, "\n"},
     {",6", ReadResult::notANumber, 0, ",6"},
     {"inf", ReadResult::notANumber, 0, "inf"},
-    {std::string("\0" "5", 2), ReadResult::notANumber, 0, std::string("\0" "5", 2)},
+    {std::string("\0"
+                 "5",
+                 2),
+     ReadResult::notANumber, 0, std::string("\0"
+                                            "5",
+                                            2)},
     {"", ReadResult::endOfInput, 0, ""},
     {" \n \n", ReadResult::endOfInput, 0, ""},
 };
@@ -137,7 +142,7 @@ TEST(ReadReal, RoundsLongNumbersCorrectly)
         std::string text;
         double value;
     } cases[] = {
-        {half, 1.0},                                      // a tie: to even
+        {half, 1.0},                                          // a tie: to even
         {half + std::string(2000, '0') + "1", 1.0 + 0x1p-52}, // just above the tie
         {"0." + std::string(5000, '0') + "1e5010", 1e9},
         {std::string(3000, '9'), kInf},
@@ -205,8 +210,16 @@ TEST(NumberReader, AFailedReadNeverCompletesANumber)
         const char* text;
         bool real;
     } cases[] = {
-        {"2", false}, {"27", false}, {"-", false}, {"  -1", false},
-        {"0.", true}, {"1e", true}, {"1e+", true}, {"1e5", true}, {".", true}, {"0.6", true},
+        {"2", false},
+        {"27", false},
+        {"-", false},
+        {"  -1", false},
+        {"0.", true},
+        {"1e", true},
+        {"1e+", true},
+        {"1e5", true},
+        {".", true},
+        {"0.6", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,6 +1,7 @@
 // After Ctrl+Z and `fg` the terminal gives the tool its own screen back
 // empty: the tool draws what it showed again, at a prompt and at the key
 // wait, in a tmux server of the test's own.
+#include "support/expected_texts.h"
 #include "support/tmux_session.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 using orbel::testing::shellQuote;
 using orbel::testing::TmuxSession;
 
-const std::string kBanner = "Orbel 1.0 - binary arithmetic decoder";
+const std::string& kBanner = expected_text::kBanner;
 
 bool waitForPane(TmuxSession& term, const std::string& format, const std::string& value)
 {

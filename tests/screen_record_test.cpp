@@ -72,7 +72,8 @@ TEST(ScreenRecord, TypedControlCharactersAreKeptAsEchoed)
 {
     static orbel::ScreenRecord record;
     orbel::clearScreenRecord(record);
-    const std::string typed = "\x1b[A\x1b" "c\x7f\t1\x04\n";
+    const std::string typed = "\x1b[A\x1b"
+                              "c\x7f\t1\x04\n";
     orbel::noteEchoedText(record, typed.data(), typed.size());
     std::size_t size = 0;
     const char* start = orbel::screenfulOf(record, 5, 80, size);

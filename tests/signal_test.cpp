@@ -3,6 +3,7 @@
 // it by that very signal, in every phase of the run; a write past the
 // file-size limit fails like any other; a lone Escape counts by a deadline
 // that signals do not restart.
+#include "support/expected_texts.h"
 #include "support/clock.h"
 #include "support/pty_session.h"
 
@@ -22,7 +23,7 @@ using orbel::testing::nowMs;
 using orbel::testing::PtySession;
 using orbel::testing::sameMode;
 
-const std::string kBanner = "Orbel 1.0 - binary arithmetic decoder\r\n";
+const std::string kBanner = expected_text::kBanner + "\r\n";
 
 // What the tool writes last when it ends: in the notice it shows the cursor,
 // turns mouse reporting off and leaves its screen; elsewhere it only leaves
@@ -30,7 +31,10 @@ const std::string kBanner = "Orbel 1.0 - binary arithmetic decoder\r\n";
 const std::string kEndInTheNotice = "\x18\x1b[?25h\x1b[?1006l\x1b[?1000l\x1b[?1049l";
 const std::string kEndElsewhere = "\x18\x1b[?1049l";
 
-enum class Phase { notice, prompt, trace, keyWait };
+enum class Phase { notice,
+                   prompt,
+                   trace,
+                   keyWait };
 
 const char* nameOf(Phase p)
 {
@@ -326,7 +330,8 @@ TEST(SignalStorm, StopsResumesAndResizesLeaveTheRunWhole)
         ASSERT_TRUE(tool.waitFor("[  OK  ]"));
         auto storm = [&tool, withContinue] {
             for (int i = 0; i < 50; ++i) {
-                tool.signal(!withContinue || i % 3 == 0 ? SIGTSTP : i % 3 == 1 ? SIGCONT : SIGWINCH);
+                tool.signal(!withContinue || i % 3 == 0 ? SIGTSTP : i % 3 == 1 ? SIGCONT
+                                                                               : SIGWINCH);
                 tool.drain(0);
             }
             if (withContinue) {

@@ -2,6 +2,7 @@
 // for real: the whole output must be the same, byte for byte, as that of a
 // run on well-behaved streams, and no answer may be lost.
 #include "input.h"
+#include "support/expected_texts.h"
 #include "support/clock.h"
 #include "support/pty_session.h"
 #include "support/tool_run.h"
@@ -72,17 +73,13 @@ const InjectedFault kInjectedFaults[] = {
     {"the second write interrupted", &kHeavyTrace, {"ORBEL_FAIL_WRITES=2:EINTR"}},
     {"the second write would block", &kHeavyTrace, {"ORBEL_FAIL_WRITES=2:EAGAIN"}},
     {"the first write would block", &kHeavyTrace, {"ORBEL_FAIL_WRITES=1:EAGAIN"}},
-    {"several writes fail in a row and apart", &kHeavyTrace,
-     {"ORBEL_FAIL_WRITES=3:EINTR,4:EAGAIN,5:EINTR,40:EAGAIN,41:EAGAIN,97:EINTR"}},
+    {"several writes fail in a row and apart", &kHeavyTrace, {"ORBEL_FAIL_WRITES=3:EINTR,4:EAGAIN,5:EINTR,40:EAGAIN,41:EAGAIN,97:EINTR"}},
     {"every write falls short", &kHeavyTrace, {"ORBEL_SHORT_WRITES=7"}},
     {"short writes and failed ones", &kHeavyTrace, {"ORBEL_SHORT_WRITES=11", "ORBEL_FAIL_WRITES=2:EINTR,9:EAGAIN"}},
-    {"one-byte reads, one interrupted inside a number", &kHeavyTrace,
-     {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=3:EINTR"}},
-    {"reads that would block, before and inside numbers", &kHeavyTrace,
-     {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=1:EAGAIN,2:EAGAIN,13:EINTR,14:EAGAIN,25:EINTR"}},
+    {"one-byte reads, one interrupted inside a number", &kHeavyTrace, {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=3:EINTR"}},
+    {"reads that would block, before and inside numbers", &kHeavyTrace, {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=1:EAGAIN,2:EAGAIN,13:EINTR,14:EAGAIN,25:EINTR"}},
     {"a byte-order mark read a byte at a time", &kWorkedExampleWithMark, {"ORBEL_READ_AT_MOST=1"}},
-    {"a read interrupted at each prompt of the worked example", &kWorkedExample,
-     {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=2:EINTR,4:EINTR,6:EAGAIN,8:EINTR,11:EINTR"}},
+    {"a read interrupted at each prompt of the worked example", &kWorkedExample, {"ORBEL_READ_AT_MOST=1", "ORBEL_FAIL_READS=2:EINTR,4:EINTR,6:EAGAIN,8:EINTR,11:EINTR"}},
 };
 
 TEST(StreamFaults, InjectedFaultsLoseNothing)
@@ -179,7 +176,7 @@ TEST(StreamFaults, PrintedTextReachesAFileBeforeEachAnswer)
 {
     // One answer given, the run ended by Ctrl+C at the second prompt: the
     // file holds everything printed up to then.
-    const std::string expected = "Orbel 1.0 - binary arithmetic decoder\nInput x (dec): Input x length (dec): ";
+    const std::string expected = expected_text::kBanner + "\n" + expected_text::kPromptX + expected_text::kPromptXLength;
     ToolOptions o;
     o.inputKind = InputKind::pipe;
     o.inputChunks = {"27\n", "6\n"};
@@ -188,7 +185,7 @@ TEST(StreamFaults, PrintedTextReachesAFileBeforeEachAnswer)
     bool interrupted = false;
     const long long giveUpAt = nowMs() + 20000;
     o.whileRunning = [&](pid_t pid, const std::string&) {
-        struct stat file{};
+        struct stat file {};
         const std::string path = "/proc/" + std::to_string(pid) + "/fd/1";
         if (!interrupted && ((::stat(path.c_str(), &file) == 0 && file.st_size >= static_cast<off_t>(expected.size())) ||
                              nowMs() > giveUpAt)) {
@@ -234,7 +231,7 @@ std::string targetOf(pid_t pid, int fd)
     return n > 0 ? std::string(target, static_cast<std::size_t>(n)) : std::string();
 }
 
-const char kBanner[] = "Orbel 1.0 - binary arithmetic decoder";
+const std::string& kBanner = expected_text::kBanner;
 
 // At a terminal, started with one standard descriptor closed: that number
 // is the null device, never the terminal the tool opens for its notice.
@@ -271,11 +268,11 @@ TEST(StreamFaults, NonBlockingTerminal)
 {
     PtySession tool;
     ASSERT_TRUE(startPastNotice(tool, {ORBEL_EXEC_WITH, "nonblock", "0", "--", ORBEL_TOOL_PATH}));
-    ASSERT_TRUE(tool.waitFor("Input x (dec): "));
+    ASSERT_TRUE(tool.waitFor(expected_text::kPromptX));
     tool.drain(400);
     EXPECT_EQ(tool.output().find("Input x length"), std::string::npos) << "the prompt did not wait for its answer";
     const char* answers[] = {"27\r", "6\r", "5\r", "0.6\r"};
-    const char* prompts[] = {"Input x length (dec): ", "Input result length (dec): ", "Input p(0): ", "01001"};
+    const std::string prompts[] = {expected_text::kPromptXLength, expected_text::kPromptResultLength, expected_text::kPromptP0, "01001"};
     for (int i = 0; i < 4; ++i) {
         tool.send(answers[i]);
         ASSERT_TRUE(tool.waitFor(prompts[i]));
@@ -329,8 +326,8 @@ TEST(StreamFaults, ResumeJustBeforeAWaitRedraws)
     ASSERT_TRUE(startPastNotice(tool, {"/usr/bin/env", "LD_PRELOAD=" ORBEL_FAULT_LIBRARY, "ORBEL_DELAY_WAITS_MS=800",
                                        "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0", ORBEL_TOOL_PATH}));
     tool.send("27\r");
-    ASSERT_TRUE(tool.waitFor("Input x length (dec): "));
-    tool.forgetOutputThrough("Input x length (dec): ");
+    ASSERT_TRUE(tool.waitFor(expected_text::kPromptXLength));
+    tool.forgetOutputThrough(expected_text::kPromptXLength);
     tool.signal(SIGCONT);
     EXPECT_TRUE(tool.waitFor(std::string(kBanner) + "\r\nInput x (dec): 27\r\nInput x length (dec): ", 3000))
         << "not drawn again";
@@ -384,9 +381,14 @@ TEST(Input, ByteOrderMarkAndPasteMarks)
         bool terminal;
         std::string expected;
     } cases[] = {
-        {"a mark at the start", "\xef\xbb\xbf" "27\n", false, "27\n"},
+        {"a mark at the start", "\xef\xbb\xbf"
+                                "27\n",
+         false, "27\n"},
         {"a mark later is kept", "27\xef\xbb\xbf\n", false, "27\xef\xbb\xbf\n"},
-        {"half a mark", "\xef\xbb" "27\n", false, "\xef\xbb" "27\n"},
+        {"half a mark", "\xef\xbb"
+                        "27\n",
+         false, "\xef\xbb"
+                "27\n"},
         {"half a mark at the end", "\xef\xbb", false, "\xef\xbb"},
         {"paste marks at a terminal", "\x1b[200~27 6\x1b[201~\n", true, "27 6\n"},
         {"paste marks elsewhere are bytes", "\x1b[200~27\n", false, "\x1b[200~27\n"},

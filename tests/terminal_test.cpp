@@ -1,6 +1,7 @@
 // The start-up notice and the tool's own screen on a POSIX terminal: tmux
 // servers of the tests' own, with a shell from which the tool is started.
 #include "notice.h"
+#include "support/expected_texts.h"
 #include "support/cp1251.h"
 #include "support/tmux_session.h"
 
@@ -21,7 +22,7 @@ namespace {
 using orbel::testing::shellQuote;
 using orbel::testing::TmuxSession;
 
-const std::string kBanner = "Orbel 1.0 - binary arithmetic decoder";
+const std::string& kBanner = expected_text::kBanner;
 const std::string kOk = "[  OK  ]";
 
 std::vector<std::string> splitLines(const std::string& text)
@@ -71,7 +72,10 @@ std::string clickAt(int row, int column)
 }
 
 // The phases of a run, in order.
-enum class Phase { notice, prompt, trace, keyWait };
+enum class Phase { notice,
+                   prompt,
+                   trace,
+                   keyWait };
 
 class Terminal : public ::testing::Test {
 protected:
@@ -599,7 +603,7 @@ protected:
         }
         const std::size_t close = text.rfind(')');
         return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z' ? '-'
-                                                                                              : text[close + 2];
+                                                                                                : text[close + 2];
     }
 
     // How often the tool's process has given up the processor so far (from
@@ -656,7 +660,8 @@ protected:
         const std::string screen = term.screen();
         EXPECT_EQ(screen.find(kOk), std::string::npos) << screen;
         EXPECT_EQ(screen.find(kBanner), std::string::npos) << screen;
-        EXPECT_EQ(screen.find("0.00000000"), std::string::npos) << "trace rows over the shell:\n" << screen;
+        EXPECT_EQ(screen.find("0.00000000"), std::string::npos) << "trace rows over the shell:\n"
+                                                                << screen;
         const std::string during = tempPath("during");
         run("stty -g > " + during);
         for (int i = 0; i < 250 && readFile(during).empty(); ++i) {
@@ -839,7 +844,8 @@ TEST_P(BurstIntoTheNotice, LeavesTheFirstPromptWaiting)
 
 INSTANTIATE_TEST_SUITE_P(Bursts, BurstIntoTheNotice,
                          ::testing::Values(Burst{"PasteWithBlanks", "27 6 5 0.6"}, Burst{"EnterAndAnAnswer", "\r99\r"},
-                                           Burst{"EscapeAndAnswers", "\x1b\x1b" "27\r6\r"},
+                                           Burst{"EscapeAndAnswers", "\x1b\x1b"
+                                                                     "27\r6\r"},
                                            Burst{"LongPaste", " " + std::string(200, '7') + " 6 5 0.6\r"}),
                          [](const ::testing::TestParamInfo<Burst>& b) { return std::string(b.param.name); });
 
@@ -936,10 +942,12 @@ TEST_P(SmallScreen, KeepsTheButtonAndTellsWhereTheTextGoesOn)
         }
     }
     // All rows but the top border, the title's rule and the bottom border.
-    EXPECT_EQ(boxRows + 3, size.rows) << "the box should take every row there is:\n" << screen;
+    EXPECT_EQ(boxRows + 3, size.rows) << "the box should take every row there is:\n"
+                                      << screen;
     EXPECT_NE(screen.find("[x]"), std::string::npos);
     const std::string first = scrollMarkerOn(screen);
-    ASSERT_FALSE(first.empty()) << "nothing says that the text goes on:\n" << screen;
+    ASSERT_FALSE(first.empty()) << "nothing says that the text goes on:\n"
+                                << screen;
     EXPECT_TRUE(first.rfind("lines 1-", 0) == 0 || first.rfind("1-", 0) == 0) << first;
     if (size.columns >= 30) {
         EXPECT_NE(first.find("PgDn: more"), std::string::npos) << "nothing says how to see the rest: " << first;
@@ -1040,10 +1048,12 @@ TEST_P(OtherCharset, ShowsTheRussianLetters)
     const std::string screen = term.screen();
     for (const std::string& line : splitLines(orbel::testing::cp1251ToUtf8(orbel::kNoticeText))) {
         if (!line.empty()) {
-            EXPECT_NE(screen.find(line), std::string::npos) << "not on the screen: " << line << "\n" << screen;
+            EXPECT_NE(screen.find(line), std::string::npos) << "not on the screen: " << line << "\n"
+                                                            << screen;
         }
     }
-    EXPECT_EQ(screen.find('?'), std::string::npos) << "a letter was lost:\n" << screen;
+    EXPECT_EQ(screen.find('?'), std::string::npos) << "a letter was lost:\n"
+                                                   << screen;
     term.key("Enter");
     ASSERT_TRUE(term.waitForScreen(kBanner));
     term.key("C-c");

@@ -258,8 +258,7 @@ namespace {
 // well-known families.
 TEST(SystemTerminfo, DescriptionsOfTheSystemAreRead)
 {
-    const char* const entries[][2] = {{"/lib/terminfo/p/pcansi", "pcansi"}, {"/lib/terminfo/c/cons25", "cons25"},
-                                      {"/usr/share/terminfo/p/pcansi", "pcansi"}};
+    const char* const entries[][2] = {{"/lib/terminfo/p/pcansi", "pcansi"}, {"/lib/terminfo/c/cons25", "cons25"}, {"/usr/share/terminfo/p/pcansi", "pcansi"}};
     int found = 0;
     for (const auto& entry : entries) {
         if (::access(entry[0], R_OK) == 0) {

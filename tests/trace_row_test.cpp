@@ -39,11 +39,25 @@ TEST(TraceRow, EachRowAsIfFormattedAlone)
     constexpr double kInf = std::numeric_limits<double>::infinity();
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const std::vector<orbel::DecodeStep> steps = {
-        {1, 0, 0.0, 0.6},        {2, 1, 0.36, 0.24},      {3, 1, 0.36, 0.24},       {9, 0, 0.36, 0.24},
-        {10, 0, 0.36, 0.24},     {11, 1, 0.41184, 0.0},   {99, 1, 0.41184, 0.0},    {100, 1, 0.41184, 0.0},
-        {101, 0, 0.41184, 0.0},  {999, 0, -0.0, 0.0},     {1000, 0, 0.0, 0.0},      {1001, 1, 1e300, kInf},
-        {1002, 1, 1e300, -kInf}, {5, 0, 0.5, 0.00195312}, {kMax - 1, 1, 0.5, 0.5}, {kMax, 1, 0.5, 0.5},
-        {-3, 0, 0.5, 0.5},       {0, 0, 0.5, 0.5},        {1, 0, 0.5, 0.5},
+        {1, 0, 0.0, 0.6},
+        {2, 1, 0.36, 0.24},
+        {3, 1, 0.36, 0.24},
+        {9, 0, 0.36, 0.24},
+        {10, 0, 0.36, 0.24},
+        {11, 1, 0.41184, 0.0},
+        {99, 1, 0.41184, 0.0},
+        {100, 1, 0.41184, 0.0},
+        {101, 0, 0.41184, 0.0},
+        {999, 0, -0.0, 0.0},
+        {1000, 0, 0.0, 0.0},
+        {1001, 1, 1e300, kInf},
+        {1002, 1, 1e300, -kInf},
+        {5, 0, 0.5, 0.00195312},
+        {kMax - 1, 1, 0.5, 0.5},
+        {kMax, 1, 0.5, 0.5},
+        {-3, 0, 0.5, 0.5},
+        {0, 0, 0.5, 0.5},
+        {1, 0, 0.5, 0.5},
     };
     orbel::TraceRowWriter w;
     orbel::startTraceRows(w);
@@ -68,8 +82,18 @@ TEST(TraceRow, KeptTextsFollowTheirValues)
     const double b = 0.87654321;
     const double big = 1.5e300;
     const std::vector<orbel::DecodeStep> steps = {
-        {1, 0, a, b}, {2, 0, a, b},   {3, 1, b, a},     {4, 1, b, a},  {5, 1, a, a},   {6, 0, a, a},
-        {7, 0, big, a}, {8, 0, big, a}, {9, 0, a, big}, {10, 1, a, big}, {11, 1, -0.0, 0.0}, {12, 1, 0.0, -0.0},
+        {1, 0, a, b},
+        {2, 0, a, b},
+        {3, 1, b, a},
+        {4, 1, b, a},
+        {5, 1, a, a},
+        {6, 0, a, a},
+        {7, 0, big, a},
+        {8, 0, big, a},
+        {9, 0, a, big},
+        {10, 1, a, big},
+        {11, 1, -0.0, 0.0},
+        {12, 1, 0.0, -0.0},
     };
     orbel::TraceRowWriter w;
     orbel::startTraceRows(w);
@@ -187,13 +211,13 @@ TEST_F(OutputCapture, RepeatedRowsAreTheRowsOfEachStep)
         {{98, 1, 0.5, 0.25}, {99, 0, 0.5, 0.25}, 5},
         {{999990, 1, 1.0 - 0x1p-53, 0.0}, {999991, 1, 1.0 - 0x1p-53, 0.0}, 20},
         {{40, 1, -kInf, kInf}, {41, 1, -kInf, kInf}, 30},
-        {{7, 0, 1e300, 0.0}, {8, 0, 1.79e308, 4e-320}, 2000},   // rows longer than the short copy
+        {{7, 0, 1e300, 0.0}, {8, 0, 1.79e308, 4e-320}, 2000},     // rows longer than the short copy
         {{kMax - 20, 1, 0.5, 0.5}, {kMax - 19, 1, 0.5, 0.5}, 20}, // up to the last step number
         {{0, 0, 0, 0}, {60, 0, 0.25, 0.125}, 0},
-        {{4, 1, 0.5, 0.0}, {5, 1, 0.5, 0.0}, 1000},            // whole hundreds from 100 on
-        {{9849, 0, 0.25, 0.0}, {9850, 0, 0.25, 0.0}, 400},     // hundreds across a new digit
-        {{99999, 0, 0.75, 0.0}, {100000, 0, 0.75, 0.0}, 12345}, // from a multiple of 100, past the buffer
-        {{99999899, 1, 0.5, 0.0}, {99999900, 1, 0.5, 0.0}, 250},   // eight digits, then nine
+        {{4, 1, 0.5, 0.0}, {5, 1, 0.5, 0.0}, 1000},                  // whole hundreds from 100 on
+        {{9849, 0, 0.25, 0.0}, {9850, 0, 0.25, 0.0}, 400},           // hundreds across a new digit
+        {{99999, 0, 0.75, 0.0}, {100000, 0, 0.75, 0.0}, 12345},      // from a multiple of 100, past the buffer
+        {{99999899, 1, 0.5, 0.0}, {99999900, 1, 0.5, 0.0}, 250},     // eight digits, then nine
         {{1999999899, 1, 0.5, 0.0}, {1999999900, 1, 0.5, 0.0}, 250}, // ten digits
     };
     for (const bool interactive : {false, true}) {
@@ -269,8 +293,8 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
     const std::vector<orbel::DecodeStep> worked = traceRows(0.6, 27.0 / 64.0, 64);
     // Rows of other forms, each after a common row: each value once as low,
     // then once as width.
-    const double special[] = {0.0,  -0.0, 4e-320, 1e-12, -1e-9,      0.999999995, 0.99999999, 1.0,  1.5,
-                              -0.5, kInf, -kInf,  kNaN,  0.101367875, 0x1p-37,     0x1p-38,    5e-9, 1e300};
+    const double special[] = {0.0, -0.0, 4e-320, 1e-12, -1e-9, 0.999999995, 0.99999999, 1.0, 1.5,
+                              -0.5, kInf, -kInf, kNaN, 0.101367875, 0x1p-37, 0x1p-38, 5e-9, 1e300};
     std::vector<orbel::DecodeStep> mixed;
     for (std::size_t i = 0; i < 4 * std::size(special); ++i) {
         const double s = special[i / 4];

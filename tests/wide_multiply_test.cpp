@@ -24,7 +24,7 @@ TEST(WideMultiply, KnownProducts)
     const Case cases[] = {
         {0, kMax, {0, 0}},
         {1, kMax, {0, kMax}},
-        {kMax, kMax, {kMax - 1, 1}},                          // (2^64 - 1)^2 = 2^128 - 2^65 + 1
+        {kMax, kMax, {kMax - 1, 1}}, // (2^64 - 1)^2 = 2^128 - 2^65 + 1
         {std::uint64_t{1} << 63, 2, {1, 0}},
         {0xffffffffu, 0xffffffffu, {0, 0xfffffffe00000001u}},
         {0x100000000u, 0x100000000u, {1, 0}},

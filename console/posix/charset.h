@@ -12,8 +12,8 @@
 namespace orbel::posix {
 
 struct CharsetTable {
-    bool utf8;                     // the set is UTF-8 (box-drawing characters are there)
-    unsigned char length[256];     // bytes that Windows-1251 byte b becomes
+    bool utf8;                 // the set is UTF-8 (box-drawing characters are there)
+    unsigned char length[256]; // bytes that Windows-1251 byte b becomes
     char bytes[256][6];
 };
 

@@ -7,7 +7,10 @@ namespace {
 constexpr unsigned char kEsc = 0x1b;
 constexpr unsigned char kBel = 0x07;
 
-enum Skipping { notSkipping = 0, skippingSequence = 1, skippingString = 2, skippingStringEscape = 3 };
+enum Skipping { notSkipping = 0,
+                skippingSequence = 1,
+                skippingString = 2,
+                skippingStringEscape = 3 };
 
 KeyScanResult incomplete()
 {
@@ -51,12 +54,34 @@ KeyScanResult scanCharacter(const unsigned char* b, std::size_t n)
 bool isNumberedKey(unsigned number)
 {
     switch (number) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8:   // Home .. End
-    case 11: case 12: case 13: case 14: case 15:                      // F1 .. F5
-    case 17: case 18: case 19: case 20: case 21:                      // F6 .. F10
-    case 23: case 24:                                                 // F11, F12
-    case 25: case 26: case 28: case 29:                               // F13 .. F16
-    case 31: case 32: case 33: case 34:                               // F17 .. F20
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8: // Home .. End
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: // F1 .. F5
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: // F6 .. F10
+    case 23:
+    case 24: // F11, F12
+    case 25:
+    case 26:
+    case 28:
+    case 29: // F13 .. F16
+    case 31:
+    case 32:
+    case 33:
+    case 34: // F17 .. F20
         return true;
     default:
         return false;
@@ -129,18 +154,30 @@ KeyScanResult scanCsi(const unsigned char* b, std::size_t n)
     const KeyScanResult key{KeyScan::key, length};
     const KeyScanResult ignored{KeyScan::ignored, length};
     switch (final) {
-    case 'A': case 'B': case 'C': case 'D': // arrows
-    case 'H': case 'F':                     // Home, End
-    case 'E': case 'G':                     // the keypad's centre
-    case 'P': case 'Q': case 'S':           // F1, F2, F4
-    case 'Z':                               // Shift+Tab
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D': // arrows
+    case 'H':
+    case 'F': // Home, End
+    case 'E':
+    case 'G': // the keypad's centre
+    case 'P':
+    case 'Q':
+    case 'S': // F1, F2, F4
+    case 'Z': // Shift+Tab
         return key;
-    case 'a': case 'b': case 'c': case 'd': // rxvt: Shift with an arrow
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd': // rxvt: Shift with an arrow
         return params == 0 ? key : ignored;
     case 'R':
         // F3, or a cursor-position report ESC [ row ; column R, which never counts.
         return params == 0 || (params == 2 && values[0] == 1 && values[1] >= 2 && values[1] <= 16) ? key : ignored;
-    case '~': case '^': case '@':           // numbered keys; rxvt's Ctrl and Ctrl+Shift forms
+    case '~':
+    case '^':
+    case '@': // numbered keys; rxvt's Ctrl and Ctrl+Shift forms
         return isNumberedKey(values[0]) && params >= 1 && params <= 2 ? key : ignored;
     default:
         return ignored;

@@ -45,7 +45,8 @@ Output g_frameBytes;
 // One frame of the box, gathered and written at once.
 class Frame {
 public:
-    explicit Frame(const CharsetTable& charset) : charset_(charset)
+    explicit Frame(const CharsetTable& charset)
+        : charset_(charset)
     {
         openOutputTo(g_frameBytes, OutputDestination{writeToTerminal, nullptr});
     }
@@ -196,7 +197,8 @@ void drawBox(BoxState& s, int columns)
 {
     const BoxLayout& l = s.layout;
     const int maxFirst = static_cast<int>(l.lineCount) - l.visibleLines;
-    s.firstLine = s.firstLine > maxFirst ? maxFirst : s.firstLine < 0 ? 0 : s.firstLine;
+    s.firstLine = s.firstLine > maxFirst ? maxFirst : s.firstLine < 0 ? 0
+                                                                      : s.firstLine;
 
     Frame f(s.charset);
     f.setLimit(columns);
@@ -290,7 +292,11 @@ bool within(int row, int column, int targetRow, int targetColumn, int width)
 
 // What an SGR mouse report ESC [ < button ; column ; row M (a press) or m
 // (a release) says.
-enum class Mouse { none, pressOnTarget, releaseOnTarget, wheelUp, wheelDown };
+enum class Mouse { none,
+                   pressOnTarget,
+                   releaseOnTarget,
+                   wheelUp,
+                   wheelDown };
 
 Mouse mouseOf(const unsigned char* b, std::size_t n, const BoxLayout& l)
 {
@@ -339,7 +345,12 @@ bool sequenceIs(const KeySequence& k, const char* text)
     return k.length == std::strlen(text) && std::memcmp(k.bytes, text, k.length) == 0;
 }
 
-enum class Action { none, dismiss, up, down, pageUp, pageDown };
+enum class Action { none,
+                    dismiss,
+                    up,
+                    down,
+                    pageUp,
+                    pageDown };
 
 Action actionOfKey(const KeySequence& k)
 {
@@ -437,10 +448,22 @@ void showMessageBox(const char* text, const char* caption)
         const int page = state.layout.visibleLines;
         switch (action) {
         case Action::dismiss: dismissed = true; break;
-        case Action::up: state.firstLine -= 1; draw(state); break;
-        case Action::down: state.firstLine += 1; draw(state); break;
-        case Action::pageUp: state.firstLine -= page; draw(state); break;
-        case Action::pageDown: state.firstLine += page; draw(state); break;
+        case Action::up:
+            state.firstLine -= 1;
+            draw(state);
+            break;
+        case Action::down:
+            state.firstLine += 1;
+            draw(state);
+            break;
+        case Action::pageUp:
+            state.firstLine -= page;
+            draw(state);
+            break;
+        case Action::pageDown:
+            state.firstLine += page;
+            draw(state);
+            break;
         case Action::none: break;
         }
     }

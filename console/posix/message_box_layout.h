@@ -39,13 +39,13 @@ inline constexpr std::size_t kMaxBoxLines = 512;
 std::size_t wrapText(const char* text, std::size_t width, TextLine* lines, std::size_t maxLines);
 
 struct BoxLayout {
-    bool fits;              // the screen has room for the box at all
-    bool roomy;             // blank rows above the text and the button
+    bool fits;  // the screen has room for the box at all
+    bool roomy; // blank rows above the text and the button
     TextLine lines[kMaxBoxLines];
     std::size_t lineCount;
-    int visibleLines;       // text rows shown at once
-    int top, left;          // first row and column of the border (1-based)
-    int width, height;      // of the whole box, borders included
+    int visibleLines;  // text rows shown at once
+    int top, left;     // first row and column of the border (1-based)
+    int width, height; // of the whole box, borders included
     int textRow, textColumn, textWidth;
     int closeRow, closeColumn; // the close mark "[x]", 3 columns
     int okRow, okColumn;       // the OK button "[  OK  ]", 8 columns

@@ -10,7 +10,6 @@ namespace orbel {
 
 namespace {
 
-
 // Waits until `fd` is ready for `events`, calling the hook before each
 // wait. False where the wait itself failed; a descriptor that is in error or
 // hung up counts as ready, so that the next read or write reports what

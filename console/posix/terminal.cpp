@@ -287,7 +287,7 @@ void want(Mode m, bool on)
 
 void setAction(int signal, void (*handler)(int), int flags)
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     // On the alternate stack: a handler must run also when the fault is that
     // the stack ran out.
@@ -310,7 +310,7 @@ void onEndingSignal(int signal)
     g_inHandler = 1; // the process ends here: never cleared
     // Nothing may stop the putting back; in the background only the screen's
     // modes are put back (the shell's mode is not the tool's to change).
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGTTOU, &ignore, nullptr);
     putBack(foreground());
@@ -398,7 +398,7 @@ void onStop(int signal)
 // tool started (as for a job run in the background without job control).
 bool installHandler(int signal, void (*handler)(int), int flags)
 {
-    struct sigaction current{};
+    struct sigaction current {};
     if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
         return false;
     }
@@ -730,7 +730,7 @@ void bracketedPasteWasOn()
 
 bool terminalSize(int& rows, int& columns)
 {
-    struct winsize size{};
+    struct winsize size {};
     if (terminalFd() < 0 || ::ioctl(g_fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
         return false;
     }
@@ -827,7 +827,7 @@ void installSignalHandlers()
     installHandler(SIGCONT, onContinue, SA_RESTART);
     installHandler(SIGWINCH, onResize, SA_RESTART);
 
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, nullptr);

@@ -102,7 +102,8 @@ bool inOwnScreen();
 bool enterKeyMode();
 
 // What becomes of what was typed but not read when key mode ends.
-enum class PendingInput { keep, discard };
+enum class PendingInput { keep,
+                          discard };
 
 // Puts back the mode saved by enterKeyMode. With PendingInput::discard,
 // everything typed and not yet read is thrown away (a burst of type-ahead or

@@ -38,7 +38,7 @@ void waitForKey()
     if (haveMode) {
         // No echo, no line input, and Ctrl+C arrives as a key, not a signal.
         SetConsoleMode(input, savedMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT |
-                                                               ENABLE_PROCESSED_INPUT));
+                                                              ENABLE_PROCESSED_INPUT));
     }
     for (;;) {
         INPUT_RECORD record;

@@ -1,3 +1,4 @@
+#include "support/expected_texts.h"
 #include "support/clock.h"
 #include "support/pty_session.h"
 
@@ -221,7 +222,7 @@ void PtySession::resize(unsigned short rows, unsigned short columns)
 
 bool startPastNotice(PtySession& tool, const std::vector<std::string>& command)
 {
-    const std::string banner = "Orbel 1.0 - binary arithmetic decoder\r\n";
+    const std::string banner = expected_text::kBanner + "\r\n";
     if (!tool.start(command) || !tool.waitFor("[  OK  ]")) {
         return false;
     }

@@ -10,7 +10,7 @@ namespace orbel::testing {
 struct StringSource {
     std::string text;
     std::size_t position = 0;
-    int calls = 0; // how often the reader asked for a byte
+    int calls = 0;           // how often the reader asked for a byte
     bool failsAtEnd = false; // the end is a failed read, not the end of the input
 
     static int next(void* context)

@@ -15,10 +15,10 @@
 namespace orbel::testing {
 
 enum class InputKind {
-    file,   // a file holding `input`
-    pipe,   // a pipe, fed `input` in `inputChunks` pieces (or whole)
-    empty,  // /dev/null
-    closed, // descriptor 0 closed
+    file,      // a file holding `input`
+    pipe,      // a pipe, fed `input` in `inputChunks` pieces (or whole)
+    empty,     // /dev/null
+    closed,    // descriptor 0 closed
     writeOnly, // the write end of a pipe (which never has anything to read)
 };
 
