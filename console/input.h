@@ -22,6 +22,7 @@ struct Input {
     bool started;      // the first block has been looked at for a mark
     bool ended;        // the end of the input or an error has been met
     bool failed;       // ... and it was an error
+    int error;         // ... with this system error code
     std::size_t next;  // the next byte to hand out
     std::size_t end;   // one past the last byte read
     char buffer[4096];
@@ -30,8 +31,8 @@ struct Input {
 void openInput(Input& in, int fd, bool terminal);
 
 // The next byte (0 to 255), kEndOfBytes at the end of the input, or
-// kByteError where reading failed. After either, the descriptor is not
-// read again.
+// kByteError where reading failed (`failed` and `error` then say so). After
+// either, the descriptor is not read again.
 int nextInputByte(Input& in);
 
 // A ByteSource over `in` for the number reader.

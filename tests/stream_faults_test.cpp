@@ -150,14 +150,15 @@ TEST(StreamFaults, NonBlockingInputPipeWithLateAnswers)
 TEST(StreamFaults, FileSizeLimit)
 {
     // The file takes bytes up to its limit and the write past it fails (no
-    // SIGXFSZ ends the run): what the file holds is the start of the whole.
+    // SIGXFSZ ends the run, the failure does): what the file holds is the
+    // start of the whole.
     ToolOptions o;
     o.input = kHeavyTrace;
     o.outputKind = OutputKind::file;
     o.fileSizeLimit = 100000;
     const ToolRun r = runTool(o);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "orbel: cannot write the output: File too large\n");
     EXPECT_TRUE(r.out == referenceOf(kHeavyTrace).substr(0, 100000));
 }
 
@@ -216,13 +217,14 @@ TEST(StreamFaults, SmallStack)
 TEST(StreamFaults, WriteOnlyInputEndsTheInput)
 {
     // Standard input that is the write end of a pipe can never be read: the
-    // input fails at once, and the dialogue runs to its end.
+    // read fails at once, and the run ends at the first prompt.
     ToolOptions o;
     o.inputKind = InputKind::writeOnly;
     o.timeoutMs = 10000;
     const ToolRun r = runTool(o);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Result: Length: 0; Bits:\n"), std::string::npos);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "orbel: cannot read the answers: Bad file descriptor\n");
+    EXPECT_EQ(r.out, "Orbel 1.0 - binary arithmetic decoder\nInput x (dec): ");
 }
 
 // Where a standard descriptor of the tool leads, read from /proc.

@@ -19,12 +19,24 @@
 #include "posix/terminal.h"
 #include "stream_io.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace orbel {
 
+namespace {
+
+// SIGPIPE was ignored when the tool started (its handlers ignore it from
+// then on, so that a write to a closed pipe fails instead).
+bool g_closedPipeIgnored = false;
+
+} // namespace
+
 void preparePlatform()
 {
+    struct sigaction pipe{};
+    g_closedPipeIgnored = ::sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_IGN;
     openClosedStandardDescriptors();
     posix::installSignalHandlers();
     // Back from a stop at a prompt or during the trace: the dialogue's
@@ -52,6 +64,31 @@ void allocConsole()
     if (posix::inOwnScreen()) {
         posix::writeTerminal("\x1b[H\x1b[2J");
     }
+}
+
+void endAfterFailure(const char* line, std::size_t size, void (*)())
+{
+    posix::restoreTerminal();
+    writeAll(STDERR_FILENO, line, size);
+    std::exit(1);
+}
+
+void endAfterClosedPipe()
+{
+    posix::restoreTerminal();
+    if (!g_closedPipeIgnored) {
+        // The signal's own default action, as for a filter whose reader left.
+        struct sigaction fallback{};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        ::sigaction(SIGPIPE, &fallback, nullptr);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, SIGPIPE);
+        ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        ::raise(SIGPIPE);
+    }
+    std::exit(1);
 }
 
 } // namespace orbel
