@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -354,6 +358,197 @@ TEST(StreamFaults, PasteAtAPrompt)
     EXPECT_NE(tool.output().find("Result: Length: 5; Bits:"), std::string::npos);
     tool.send("k");
     EXPECT_EQ(tool.waitExit(), 0);
+}
+
+// Real failures, made to happen: each run asks for 2,147,483,647 steps, so
+// that a run that goes on decoding after the failure does not end within
+// the deadline. Each runs at a terminal of its own (the notice dismissed
+// there), its standard streams set up by the launcher, its standard error on
+// the terminal unless said otherwise. For each: the status; standard error,
+// exactly (on the terminal: what follows the switch back to the main screen,
+// so the line stands on the screen the user returns to); the bytes kept
+// where the output went, against a clean run's; the terminal's mode and
+// screen after.
+const std::string kEndlessTrace = "1073741823 30 2147483647 1e-7\n";
+constexpr int kFaultDeadlineMs = 20000; // far beyond the two seconds a run takes; a run that decodes on takes a minute
+
+// A folder of the test's own for one run's files, removed at the end.
+class RunFolder {
+public:
+    RunFolder()
+    {
+        char path[] = "/tmp/orbel-fault-XXXXXX";
+        path_ = ::mkdtemp(path) != nullptr ? path : "";
+    }
+    ~RunFolder()
+    {
+        for (const char* name : {"answers", "out", "err", "kept"}) {
+            ::unlink(file(name).c_str());
+        }
+        ::rmdir(path_.c_str());
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// What a terminal shows after the tool switched back to its main screen: the
+// bytes after the last switch back, with nothing switched on again after it.
+// "(still on the tool's screen)" where it never switched back.
+std::string afterMainScreen(const std::string& shown)
+{
+    const std::size_t back = shown.rfind("\x1b[?1049l");
+    if (back == std::string::npos || shown.find("\x1b[?1049h", back) != std::string::npos) {
+        return "(still on the tool's screen)";
+    }
+    return shown.substr(back + 8);
+}
+
+// The clean run that each fault's kept bytes are compared with: the same
+// answers but 200,000 steps; its first bytes are those of the endless run.
+const std::string& cleanRunOutput()
+{
+    static const std::string out = [] {
+        const ToolRun r = runTool(kHeavyTrace);
+        EXPECT_EQ(r.status, 0);
+        return r.out;
+    }();
+    return out;
+}
+
+enum class Kept { nothing, file, reader }; // where the bytes before the fault are looked for
+
+struct RealFault {
+    const char* name;
+    std::vector<std::string> launch; // the launcher's operations; "@" stands for the run's folder
+    bool hangUpAtLastPrompt;         // the answers typed at the terminal, which is closed at p(0)'s prompt
+    int status;
+    const char* err;     // standard error, exactly
+    bool errOnTerminal;  // ... as the terminal shows it after the tool (else in the file "err")
+    Kept kept;
+    std::size_t keptSize; // the bytes kept, the clean run's first ones
+};
+
+const std::string kFirstPrompt = "Orbel 1.0 - binary arithmetic decoder\nInput x (dec): ";
+
+const RealFault kRealFaults[] = {
+    {"a full device", {"input", "@/answers", "output", "/dev/full"}, false, 1,
+     "orbel: cannot write the output: No space left on device\r\n", true, Kept::nothing, 0},
+    {"the file-size limit, SIGXFSZ ignored", {"input", "@/answers", "output", "@/out", "fsize", "100000", "ignore",
+                                              std::to_string(SIGXFSZ)},
+     false, 1, "orbel: cannot write the output: File too large\r\n", true, Kept::file, 100000},
+    {"the file-size limit, SIGXFSZ at its default", {"input", "@/answers", "output", "@/out", "fsize", "100000",
+                                                     "default", std::to_string(SIGXFSZ)},
+     false, 1, "orbel: cannot write the output: File too large\r\n", true, Kept::file, 100000},
+    {"a pipe whose reader left after 100 bytes", {"input", "@/answers", "pipe-to", "100:@/kept", "default",
+                                                  std::to_string(SIGPIPE)},
+     false, 128 + SIGPIPE, "", true, Kept::reader, 100},
+    {"the same with SIGPIPE ignored", {"input", "@/answers", "pipe-to", "100:@/kept", "ignore",
+                                       std::to_string(SIGPIPE)},
+     false, 1, "", true, Kept::reader, 100},
+    {"a read-only descriptor as output", {"input", "@/answers", "readonly-output", "@/answers"}, false, 1,
+     "orbel: cannot write the output: Bad file descriptor\r\n", true, Kept::nothing, 0},
+    {"the answers from a folder", {"input", "@", "output", "@/out"}, false, 1,
+     "orbel: cannot read the answers: Is a directory\r\n", true, Kept::file, kFirstPrompt.size()},
+    {"the terminal closed at a prompt, SIGHUP ignored", {"error", "@/err", "ignore", std::to_string(SIGHUP)}, true, 1,
+     "orbel: cannot read the answers: Input/output error\n", false, Kept::nothing, 0},
+    {"the terminal closed at a prompt, SIGHUP at its default", {"error", "@/err", "default", std::to_string(SIGHUP)},
+     true, 128 + SIGHUP, "", false, Kept::nothing, 0},
+};
+
+TEST(StreamFaults, RealFailuresEndTheRunAtOnce)
+{
+    const std::string& clean = cleanRunOutput();
+    ASSERT_GT(clean.size(), 100000u);
+    ASSERT_EQ(clean.substr(0, kFirstPrompt.size()), kFirstPrompt);
+    for (const RealFault& fault : kRealFaults) {
+        SCOPED_TRACE(fault.name);
+        RunFolder folder;
+        ASSERT_FALSE(folder.path().empty());
+        {
+            std::ofstream answers(folder.file("answers"), std::ios::binary);
+            answers << kEndlessTrace;
+        }
+        std::vector<std::string> command{ORBEL_EXEC_WITH};
+        for (std::string word : fault.launch) {
+            for (std::size_t at = word.find('@'); at != std::string::npos; at = word.find('@', at + 1)) {
+                word.replace(at, 1, folder.path());
+            }
+            command.push_back(word);
+        }
+        command.push_back("--");
+        command.push_back(ORBEL_TOOL_PATH);
+
+        PtySession tool;
+        ASSERT_TRUE(tool.start(command));
+        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+        tool.send("\r");
+        if (fault.hangUpAtLastPrompt) {
+            // The notice shows the prompts too: the dialogue's begin after its banner.
+            const std::string banner = "Orbel 1.0 - binary arithmetic decoder\r\n";
+            ASSERT_TRUE(tool.waitFor(banner + "Input x (dec): "));
+            tool.forgetOutputThrough(banner);
+            tool.send(kEndlessTrace.substr(0, kEndlessTrace.rfind(' ')) + "\r");
+            ASSERT_TRUE(tool.waitFor("Input p(0): "));
+            // What the terminal showed up to then is what a clean run shows.
+            EXPECT_EQ(tool.output(), "Input x (dec): 1073741823 30 2147483647\r\nInput x length (dec): "
+                                     "Input result length (dec): Input p(0): ");
+            tool.hangUp();
+        }
+        const int status = tool.waitExit(kFaultDeadlineMs);
+        EXPECT_NE(status, -1) << "the run went on after the failure";
+        EXPECT_EQ(status, fault.status);
+
+        if (fault.errOnTerminal) {
+            EXPECT_EQ(afterMainScreen(tool.output()), fault.err);
+        } else {
+            EXPECT_EQ(contentsOf(folder.file("err")), fault.err);
+        }
+        if (fault.kept != Kept::nothing) {
+            const std::string kept = contentsOf(folder.file(fault.kept == Kept::file ? "out" : "kept"));
+            EXPECT_EQ(kept.size(), fault.keptSize);
+            EXPECT_TRUE(kept == clean.substr(0, fault.keptSize)) << "the bytes before the fault differ from a clean run's";
+        }
+        if (!fault.hangUpAtLastPrompt) {
+            // Put back as the tool found it (a hung-up terminal has no mode left to read).
+            EXPECT_TRUE(orbel::testing::sameMode(tool.mode(), PtySession::modeOfNewTerminal()));
+        }
+    }
+}
+
+// A clean run through the same launcher at a terminal: nothing after the
+// switch back, status 0, the whole output.
+TEST(StreamFaults, CleanRunAtATerminalSaysNothing)
+{
+    RunFolder folder;
+    {
+        std::ofstream answers(folder.file("answers"), std::ios::binary);
+        answers << kHeavyTrace;
+    }
+    PtySession tool;
+    ASSERT_TRUE(tool.start({ORBEL_EXEC_WITH, "input", folder.file("answers"), "output", folder.file("out"), "--",
+                            ORBEL_TOOL_PATH}));
+    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    tool.send("\r");
+    ASSERT_TRUE(tool.waitFor("\x1b[H\x1b[2J"));
+    tool.drain(300);
+    tool.send("k");
+    EXPECT_EQ(tool.waitExit(kFaultDeadlineMs), 0);
+    EXPECT_EQ(afterMainScreen(tool.output()), "");
+    EXPECT_TRUE(contentsOf(folder.file("out")) == cleanRunOutput());
+    EXPECT_TRUE(orbel::testing::sameMode(tool.mode(), PtySession::modeOfNewTerminal()));
 }
 
 // The input as the number reader gets it: bytes written to a pipe, read

@@ -194,6 +194,15 @@ void PtySession::resize(unsigned short rows, unsigned short columns)
     ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
+void PtySession::hangUp()
+{
+    if (master_ >= 0) {
+        drain(20);
+        ::close(master_);
+        master_ = -1;
+    }
+}
+
 bool startPastNotice(PtySession& tool, const std::vector<std::string>& command)
 {
     const std::string banner = "Orbel 1.0 - binary arithmetic decoder\r\n";

@@ -70,6 +70,11 @@ public:
     // Changes the terminal's size (the program gets SIGWINCH).
     void resize(unsigned short rows, unsigned short columns);
 
+    // Closes the test's side of the terminal, as a terminal window that is
+    // closed does: the terminal is hung up (its session leader gets SIGHUP).
+    // Nothing more is read or typed.
+    void hangUp();
+
     pid_t pid() const { return pid_; }
 
 private:
