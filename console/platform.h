@@ -8,8 +8,9 @@
 namespace orbel {
 
 // Called once at start, before anything else. POSIX: writes to a closed
-// pipe fail instead of ending the process, and the signals that end it first
-// put the terminal back as the tool found it. Windows: notes which standard
+// pipe fail instead of ending the process (endAfterClosedPipe ends it so,
+// once the terminal is put back), and the signals that end it first put the
+// terminal back as the tool found it. Windows: notes which standard
 // streams are to move to the tool's own console (see allocConsole).
 void preparePlatform();
 

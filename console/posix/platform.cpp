@@ -35,8 +35,8 @@ bool g_closedPipeIgnored = false;
 
 void preparePlatform()
 {
-    struct sigaction pipe{};
-    g_closedPipeIgnored = ::sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_IGN;
+    struct sigaction atStart{};
+    g_closedPipeIgnored = ::sigaction(SIGPIPE, nullptr, &atStart) == 0 && atStart.sa_handler == SIG_IGN;
     openClosedStandardDescriptors();
     posix::installSignalHandlers();
     // Back from a stop at a prompt or during the trace: the dialogue's
