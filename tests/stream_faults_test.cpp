@@ -416,18 +416,6 @@ std::string afterMainScreen(const std::string& shown)
     return shown.substr(back + 8);
 }
 
-// The clean run that each fault's kept bytes are compared with: the same
-// answers but 200,000 steps; its first bytes are those of the endless run.
-const std::string& cleanRunOutput()
-{
-    static const std::string out = [] {
-        const ToolRun r = runTool(kHeavyTrace);
-        EXPECT_EQ(r.status, 0);
-        return r.out;
-    }();
-    return out;
-}
-
 enum class Kept { nothing, file, reader }; // where the bytes before the fault are looked for
 
 struct RealFault {
@@ -470,7 +458,9 @@ const RealFault kRealFaults[] = {
 
 TEST(StreamFaults, RealFailuresEndTheRunAtOnce)
 {
-    const std::string& clean = cleanRunOutput();
+    // The clean run: the same answers but 200,000 steps, whose first bytes
+    // are those of the endless run.
+    const std::string& clean = referenceOf(kHeavyTrace);
     ASSERT_GT(clean.size(), 100000u);
     ASSERT_EQ(clean.substr(0, kFirstPrompt.size()), kFirstPrompt);
     for (const RealFault& fault : kRealFaults) {
@@ -547,7 +537,7 @@ TEST(StreamFaults, CleanRunAtATerminalSaysNothing)
     tool.send("k");
     EXPECT_EQ(tool.waitExit(kFaultDeadlineMs), 0);
     EXPECT_EQ(afterMainScreen(tool.output()), "");
-    EXPECT_TRUE(contentsOf(folder.file("out")) == cleanRunOutput());
+    EXPECT_TRUE(contentsOf(folder.file("out")) == referenceOf(kHeavyTrace));
     EXPECT_TRUE(orbel::testing::sameMode(tool.mode(), PtySession::modeOfNewTerminal()));
 }
 
