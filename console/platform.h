@@ -45,14 +45,15 @@ void allocConsole();
 // endAfterFailure: `line` (`size` bytes, one line with its line end) goes to
 //   standard error where the user will see it, and the process ends with
 //   status 1. POSIX: the terminal is put back first, exactly as at a normal
-//   end, so that the line stands on the screen the user returns to.
+//   end (what was typed ahead is dropped, as after the final key), so that
+//   the line stands on the screen the user returns to.
 //   Windows: the line goes to the tool's own console (where standard error
 //   was bound to it), and `keyWait` (where not null) follows, so that the
 //   line can be read before that window closes. A standard error that cannot
 //   be written changes nothing: the status still says it.
 // endAfterClosedPipe: the reader of the output went away, which is no
 //   failure of the tool's: the run ends at once and quietly, as a filter's
-//   does. POSIX: the terminal is put back, and the process is ended by
+//   does. POSIX: the terminal is put back the same way, and the process is ended by
 //   SIGPIPE (where SIGPIPE was ignored when the tool started: status 1).
 //   Windows: status 1.
 [[noreturn]] void endAfterFailure(const char* line, std::size_t size, void (*keyWait)());

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -516,6 +517,44 @@ TEST(StreamFaults, RealFailuresEndTheRunAtOnce)
             EXPECT_TRUE(orbel::testing::sameMode(tool.mode(), PtySession::modeOfNewTerminal()));
         }
     }
+}
+
+// A line typed at the terminal while the tool reads its answers from
+// elsewhere: after a failure it must not reach the shell, as after the final
+// key of a normal end. The answers come through a named pipe, only once the
+// line is waiting at the terminal.
+TEST(StreamFaults, NothingTypedAheadReachesTheShellAfterAFailure)
+{
+    std::signal(SIGPIPE, SIG_IGN); // a tool that ended early must not end the test
+    RunFolder folder;
+    const std::string fifo = folder.file("answers");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    PtySession tool;
+    // The prompts fit under the file-size limit; the trace does not.
+    ASSERT_TRUE(tool.start({ORBEL_EXEC_WITH, "input", fifo, "output", folder.file("out"), "fsize", "100000", "--",
+                            ORBEL_TOOL_PATH}));
+    // The launcher opens the pipe for reading: it has a reader once this opens.
+    int answers = -1;
+    for (const long long giveUpAt = nowMs() + 20000; answers < 0 && nowMs() < giveUpAt;) {
+        answers = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        tool.drain(10);
+    }
+    ASSERT_GE(answers, 0);
+    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    tool.send("\r");
+    ASSERT_TRUE(tool.waitFor("\x1b[H\x1b[2J")); // the notice is gone, the dialogue's screen begun
+    tool.send("typed ahead\r");
+    int waiting = 0;
+    for (const long long giveUpAt = nowMs() + 20000; waiting == 0 && nowMs() < giveUpAt;) {
+        tool.drain(10);
+        ::ioctl(tool.terminal(), FIONREAD, &waiting);
+    }
+    ASSERT_GT(waiting, 0) << "the typed line never reached the terminal's input";
+    ASSERT_EQ(::write(answers, kEndlessTrace.data(), kEndlessTrace.size()), static_cast<ssize_t>(kEndlessTrace.size()));
+    ::close(answers);
+    EXPECT_EQ(tool.waitExit(kFaultDeadlineMs), 1);
+    EXPECT_EQ(afterMainScreen(tool.output()), "orbel: cannot write the output: File too large\r\n");
+    EXPECT_EQ(tool.unreadInput(), "");
 }
 
 // A clean run through the same launcher at a terminal: nothing after the

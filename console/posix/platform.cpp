@@ -31,6 +31,14 @@ namespace {
 // then on, so that a write to a closed pipe fails instead).
 bool g_closedPipeIgnored = false;
 
+// The terminal as a normal end leaves it: nothing typed ahead left for the
+// shell (the final key wait would have taken it), everything put back.
+void putBackAsAtTheEnd()
+{
+    posix::discardTypedAhead();
+    posix::restoreTerminal();
+}
+
 } // namespace
 
 void preparePlatform()
@@ -68,14 +76,14 @@ void allocConsole()
 
 void endAfterFailure(const char* line, std::size_t size, void (*)())
 {
-    posix::restoreTerminal();
+    putBackAsAtTheEnd();
     writeAll(STDERR_FILENO, line, size);
     std::exit(1);
 }
 
 void endAfterClosedPipe()
 {
-    posix::restoreTerminal();
+    putBackAsAtTheEnd();
     if (!g_closedPipeIgnored) {
         // The signal's own default action, as for a filter whose reader left.
         struct sigaction fallback{};

@@ -77,6 +77,10 @@ public:
 
     pid_t pid() const { return pid_; }
 
+    // The test's own descriptor of the terminal's program side, for looking
+    // at it (how many typed bytes wait to be read, say).
+    int terminal() const { return slave_; }
+
 private:
     bool readSome(int timeoutMs);
 
