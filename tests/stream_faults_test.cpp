@@ -447,6 +447,8 @@ const RealFault kRealFaults[] = {
     {"the same with SIGPIPE ignored", {"input", "@/answers", "pipe-to", "100:@/kept", "ignore",
                                        std::to_string(SIGPIPE)},
      false, 1, "", true, Kept::reader, 100},
+    {"standard error a full device too", {"input", "@/answers", "output", "/dev/full", "error", "/dev/full"}, false,
+     1, "", true, Kept::nothing, 0},
     {"a read-only descriptor as output", {"input", "@/answers", "readonly-output", "@/answers"}, false, 1,
      "orbel: cannot write the output: Bad file descriptor\r\n", true, Kept::nothing, 0},
     {"the answers from a folder", {"input", "@", "output", "@/out"}, false, 1,

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Real failures of the Windows executable's redirected streams, under wine:
-#   windows_write_faults.sh TOOL CASE
+#   windows_stream_faults.sh TOOL CASE
 # CASE: full-disk      standard output to a file on a full disk (a tmpfs of
 #                      64 KiB mounted for the test; skipped, status 77, where
 #                      mounting is not allowed)
 #       read-only      standard output a descriptor open for reading only
 #       closed-pipe    standard output a pipe whose reader left after 100
 #                      bytes
+#       folder         standard input a folder: the answers cannot be read
 # A clean run comes first, for comparison. Each faulty run asks for 2,147,483,647
 # steps: one that goes on decoding after the failure ends by its timeout.
 # Checked: the exit status, standard error exactly (CR LF line end), and the
@@ -37,7 +38,7 @@ status=$?
 
 # check NAME STATUS EXPECTED_STATUS ERR_FILE EXPECTED_ERR KEPT_FILE KEPT_SIZE
 check() {
-    local name=$1 status=$2 expected=$3 err=$4 line=$5 kept=$6 size=$7
+    local name=$1 status=$2 expected=$3 err=$4 line=$5 kept=$6 size=$7 before=$failures
     [[ $status == 124 ]] && fail "$name: the run went on after the failure"
     [[ $status == "$expected" ]] || fail "$name: exit status $status, expected $expected"
     [[ $(cat "$err") == "$line" ]] || fail "$name: standard error '$(cat "$err")', expected '$line'"
@@ -45,7 +46,7 @@ check() {
         [[ $(stat -c %s "$kept") == "$size" ]] || fail "$name: $(stat -c %s "$kept") bytes kept, expected $size"
         cmp -s -n "$size" "$kept" "$work/clean" || fail "$name: the bytes kept differ from a clean run's"
     fi
-    echo "$name: checked"
+    ((failures == before)) && echo "$name: as expected"
 }
 
 case $case in
@@ -70,6 +71,13 @@ read-only)
 closed-pipe)
     run < "$work/endless" 2> "$work/pipe.err" | head -c 100 > "$work/pipe.kept"
     check "a pipe whose reader left" "${PIPESTATUS[0]}" 1 "$work/pipe.err" "" "$work/pipe.kept" 100
+    ;;
+folder)
+    # The banner and the first prompt, then no trace of answers never given.
+    mkdir "$work/answers-folder"
+    run < "$work/answers-folder" > "$work/folder.out" 2> "$work/folder.err"
+    check "the answers from a folder" $? 1 "$work/folder.err" \
+        $'orbel: cannot read the answers: Invalid function\r' "$work/folder.out" 54
     ;;
 *)
     echo "unknown case: $case" >&2
