@@ -1,6 +1,8 @@
-// Streams that fail, fall short, would block or are missing, made to happen
-// for real: the whole output must be the same, byte for byte, as that of a
-// run on well-behaved streams, and no answer may be lost.
+// Streams that are interrupted, fall short, would block or are missing, made
+// to happen for real: the whole output must be the same, byte for byte, as
+// that of a run on well-behaved streams, and no answer may be lost. Streams
+// that fail for real end the run at once, with one line on standard error
+// and status 1, and keep what was written before.
 #include "input.h"
 #include "support/clock.h"
 #include "support/pty_session.h"
