@@ -421,10 +421,15 @@ std::string afterMainScreen(const std::string& shown)
 
 enum class Kept { nothing, file, reader }; // where the bytes before the fault are looked for
 
+// Where the answers come from: the launcher's input, or typed at the
+// terminal, which is then closed at p(0)'s prompt or once the trace has
+// begun there.
+enum class HangUp { never, atLastPrompt, duringTrace };
+
 struct RealFault {
     const char* name;
     std::vector<std::string> launch; // the launcher's operations; "@" stands for the run's folder
-    bool hangUpAtLastPrompt;         // the answers typed at the terminal, which is closed at p(0)'s prompt
+    HangUp hangUp;
     int status;
     const char* err;     // standard error, exactly
     bool errOnTerminal;  // ... as the terminal shows it after the tool (else in the file "err")
@@ -435,30 +440,32 @@ struct RealFault {
 const std::string kFirstPrompt = "Orbel 1.0 - binary arithmetic decoder\nInput x (dec): ";
 
 const RealFault kRealFaults[] = {
-    {"a full device", {"input", "@/answers", "output", "/dev/full"}, false, 1,
+    {"a full device", {"input", "@/answers", "output", "/dev/full"}, HangUp::never, 1,
      "orbel: cannot write the output: No space left on device\r\n", true, Kept::nothing, 0},
     {"the file-size limit, SIGXFSZ ignored", {"input", "@/answers", "output", "@/out", "fsize", "100000", "ignore",
                                               std::to_string(SIGXFSZ)},
-     false, 1, "orbel: cannot write the output: File too large\r\n", true, Kept::file, 100000},
+     HangUp::never, 1, "orbel: cannot write the output: File too large\r\n", true, Kept::file, 100000},
     {"the file-size limit, SIGXFSZ at its default", {"input", "@/answers", "output", "@/out", "fsize", "100000",
                                                      "default", std::to_string(SIGXFSZ)},
-     false, 1, "orbel: cannot write the output: File too large\r\n", true, Kept::file, 100000},
+     HangUp::never, 1, "orbel: cannot write the output: File too large\r\n", true, Kept::file, 100000},
     {"a pipe whose reader left after 100 bytes", {"input", "@/answers", "pipe-to", "100:@/kept", "default",
                                                   std::to_string(SIGPIPE)},
-     false, 128 + SIGPIPE, "", true, Kept::reader, 100},
+     HangUp::never, 128 + SIGPIPE, "", true, Kept::reader, 100},
     {"the same with SIGPIPE ignored", {"input", "@/answers", "pipe-to", "100:@/kept", "ignore",
                                        std::to_string(SIGPIPE)},
-     false, 1, "", true, Kept::reader, 100},
-    {"standard error a full device too", {"input", "@/answers", "output", "/dev/full", "error", "/dev/full"}, false,
-     1, "", true, Kept::nothing, 0},
-    {"a read-only descriptor as output", {"input", "@/answers", "readonly-output", "@/answers"}, false, 1,
+     HangUp::never, 1, "", true, Kept::reader, 100},
+    {"standard error a full device too", {"input", "@/answers", "output", "/dev/full", "error", "/dev/full"},
+     HangUp::never, 1, "", true, Kept::nothing, 0},
+    {"a read-only descriptor as output", {"input", "@/answers", "readonly-output", "@/answers"}, HangUp::never, 1,
      "orbel: cannot write the output: Bad file descriptor\r\n", true, Kept::nothing, 0},
-    {"the answers from a folder", {"input", "@", "output", "@/out"}, false, 1,
+    {"the answers from a folder", {"input", "@", "output", "@/out"}, HangUp::never, 1,
      "orbel: cannot read the answers: Is a directory\r\n", true, Kept::file, kFirstPrompt.size()},
-    {"the terminal closed at a prompt, SIGHUP ignored", {"error", "@/err", "ignore", std::to_string(SIGHUP)}, true, 1,
-     "orbel: cannot read the answers: Input/output error\n", false, Kept::nothing, 0},
+    {"the terminal closed at a prompt, SIGHUP ignored", {"error", "@/err", "ignore", std::to_string(SIGHUP)},
+     HangUp::atLastPrompt, 1, "orbel: cannot read the answers: Input/output error\n", false, Kept::nothing, 0},
     {"the terminal closed at a prompt, SIGHUP at its default", {"error", "@/err", "default", std::to_string(SIGHUP)},
-     true, 128 + SIGHUP, "", false, Kept::nothing, 0},
+     HangUp::atLastPrompt, 128 + SIGHUP, "", false, Kept::nothing, 0},
+    {"the terminal closed during the trace, SIGHUP ignored", {"error", "@/err", "ignore", std::to_string(SIGHUP)},
+     HangUp::duringTrace, 1, "orbel: cannot write the output: Input/output error\n", false, Kept::nothing, 0},
 };
 
 TEST(StreamFaults, RealFailuresEndTheRunAtOnce)
@@ -490,7 +497,7 @@ TEST(StreamFaults, RealFailuresEndTheRunAtOnce)
         ASSERT_TRUE(tool.start(command));
         ASSERT_TRUE(tool.waitFor("[  OK  ]"));
         tool.send("\r");
-        if (fault.hangUpAtLastPrompt) {
+        if (fault.hangUp == HangUp::atLastPrompt) {
             // The notice shows the prompts too: the dialogue's begin after its banner.
             const std::string banner = "Orbel 1.0 - binary arithmetic decoder\r\n";
             ASSERT_TRUE(tool.waitFor(banner + "Input x (dec): "));
@@ -500,6 +507,14 @@ TEST(StreamFaults, RealFailuresEndTheRunAtOnce)
             // What the terminal showed up to then is what a clean run shows.
             EXPECT_EQ(tool.output(), "Input x (dec): 1073741823 30 2147483647\r\nInput x length (dec): "
                                      "Input result length (dec): Input p(0): ");
+            tool.hangUp();
+        } else if (fault.hangUp == HangUp::duringTrace) {
+            const std::string banner = "Orbel 1.0 - binary arithmetic decoder\r\n";
+            ASSERT_TRUE(tool.waitFor(banner + "Input x (dec): "));
+            tool.send(kEndlessTrace.substr(0, kEndlessTrace.size() - 1) + "\r");
+            // The first row, as a clean run shows it.
+            const std::size_t first = clean.find("\n 1   ") + 1;
+            ASSERT_TRUE(tool.waitFor("\r\n" + clean.substr(first, clean.find('\n', first) - first) + "\r\n"));
             tool.hangUp();
         }
         const int status = tool.waitExit(kFaultDeadlineMs);
@@ -516,7 +531,7 @@ TEST(StreamFaults, RealFailuresEndTheRunAtOnce)
             EXPECT_EQ(kept.size(), fault.keptSize);
             EXPECT_TRUE(kept == clean.substr(0, fault.keptSize)) << "the bytes before the fault differ from a clean run's";
         }
-        if (!fault.hangUpAtLastPrompt) {
+        if (fault.hangUp == HangUp::never) {
             // Put back as the tool found it (a hung-up terminal has no mode left to read).
             EXPECT_TRUE(orbel::testing::sameMode(tool.mode(), PtySession::modeOfNewTerminal()));
         }

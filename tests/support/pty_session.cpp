@@ -197,7 +197,6 @@ void PtySession::resize(unsigned short rows, unsigned short columns)
 void PtySession::hangUp()
 {
     if (master_ >= 0) {
-        drain(20);
         ::close(master_);
         master_ = -1;
     }
