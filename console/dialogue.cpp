@@ -8,12 +8,14 @@
 #include "number_reader.h"
 #include "output.h"
 #include "platform.h"
+#include "stream_io.h"
 #include "symbol_runs.h"
 #include "trace_row.h"
 #include "decode_runs.h"
 #include "decoder.h"
 
 #include <cstdio> // stdin, stdout for isConsole
+#include <cstring>
 
 namespace orbel {
 
@@ -24,6 +26,39 @@ constexpr char kExpectInteger[] = "Please enter a whole decimal number, such as 
 constexpr char kExpectReal[] = "Please enter a decimal number, such as 0.6.\n";
 constexpr char kOutOfRange[] = "Please enter a whole number from -2147483648 to 2147483647.\n";
 
+// The key wait of the dialogue under way, for a run that ends early.
+void (*g_keyWait)() = nullptr;
+
+// Ends the run after a stream failed for real: "orbel: cannot <what>: <the
+// system's reason>" on standard error, status 1 (see endAfterFailure).
+[[noreturn]] void endOnStreamFailure(const char* what, int error)
+{
+    constexpr char kTool[] = "orbel: cannot ";
+    char line[320];
+    std::size_t size = sizeof kTool - 1;
+    std::memcpy(line, kTool, size);
+    const std::size_t whatSize = std::strlen(what);
+    std::memcpy(line + size, what, whatSize);
+    size += whatSize;
+    line[size++] = ':';
+    line[size++] = ' ';
+    // Room is left for the line end.
+    describeError(error, line + size, sizeof line - size - 1);
+    size += std::strlen(line + size);
+    line[size++] = '\n';
+    endAfterFailure(line, size, g_keyWait);
+}
+
+// A write of the dialogue's output failed for real: nothing more is read or
+// decoded. A reader that went away is no failure of the tool's.
+void onOutputFailure(int error)
+{
+    if (isClosedPipe(error)) {
+        endAfterClosedPipe();
+    }
+    endOnStreamFailure("write the output", error);
+}
+
 void print(Output& out, const char* text)
 {
     writeOutput(out, text);
@@ -32,9 +67,11 @@ void print(Output& out, const char* text)
 
 // Prints `prompt` and reads a number into `field`, asking again while the
 // answer is no number or out of range. At the end of the input the field
-// keeps its value and the dialogue goes on.
+// keeps its value and the dialogue goes on; where reading `input` failed
+// for real, the run ends.
 template <class T, class Read>
-void ask(Output& out, InputCursor& in, const char* prompt, const char* expected, T& field, Read read)
+void ask(Output& out, const Input& input, InputCursor& in, const char* prompt, const char* expected, T& field,
+         Read read)
 {
     for (;;) {
         print(out, prompt);
@@ -48,6 +85,9 @@ void ask(Output& out, InputCursor& in, const char* prompt, const char* expected,
             return;
         }
         if (r == ReadResult::endOfInput) {
+            if (input.failed) {
+                endOnStreamFailure("read the answers", input.error);
+            }
             return;
         }
         dropRestOfLine(in);
@@ -91,16 +131,18 @@ std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
 {
     Output& out = dialogueOutput();
     Input& input = dialogueInput();
+    g_keyWait = keyWait;
     openOutput(out, streams.output, streams.outputIsConsole);
+    setOutputFailureHandler(out, onOutputFailure);
     openInput(input, streams.input, streams.inputIsConsole);
     InputCursor in = makeInputCursor(inputSource(input));
 
     print(out, kBanner);
     DialogueInput d{0, 0, 0, 0.0};
-    ask(out, in, "Input x (dec): ", kExpectInteger, d.x, readInteger);
-    ask(out, in, "Input x length (dec): ", kExpectInteger, d.xLength, readInteger);
-    ask(out, in, "Input result length (dec): ", kExpectInteger, d.resultLength, readInteger);
-    ask(out, in, "Input p(0): ", kExpectReal, d.p0, readReal);
+    ask(out, input, in, "Input x (dec): ", kExpectInteger, d.x, readInteger);
+    ask(out, input, in, "Input x length (dec): ", kExpectInteger, d.xLength, readInteger);
+    ask(out, input, in, "Input result length (dec): ", kExpectInteger, d.resultLength, readInteger);
+    ask(out, input, in, "Input p(0): ", kExpectReal, d.p0, readReal);
 
     const SourceModel model = makeModel(d.p0);
     printReal(out, "p(1): ", model.p[1]);

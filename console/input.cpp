@@ -29,7 +29,7 @@ bool fill(Input& in)
     }
     // There is room: the caller looks ahead by a few bytes only.
     assert(in.end < sizeof in.buffer);
-    const long n = readSome(in.fd, in.buffer + in.end, sizeof in.buffer - in.end);
+    const long n = readSome(in.fd, in.buffer + in.end, sizeof in.buffer - in.end, in.error);
     if (n <= 0) {
         in.ended = true;
         in.failed = n < 0;
@@ -67,6 +67,7 @@ void openInput(Input& in, int fd, bool terminal)
     in.started = false;
     in.ended = false;
     in.failed = false;
+    in.error = 0;
     in.next = 0;
     in.end = 0;
 }

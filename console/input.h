@@ -18,20 +18,21 @@ namespace orbel {
 
 struct Input {
     int fd;
-    bool terminal;    // the input is a terminal: paste marks are dropped
-    bool started;     // the first block has been looked at for a mark
-    bool ended;       // the end of the input or an error has been met
-    bool failed;      // ... and it was an error
-    std::size_t next; // the next byte to hand out
-    std::size_t end;  // one past the last byte read
+    bool terminal;     // the input is a terminal: paste marks are dropped
+    bool started;      // the first block has been looked at for a mark
+    bool ended;        // the end of the input or an error has been met
+    bool failed;       // ... and it was an error
+    int error;         // ... with this system error code
+    std::size_t next;  // the next byte to hand out
+    std::size_t end;   // one past the last byte read
     char buffer[4096];
 };
 
 void openInput(Input& in, int fd, bool terminal);
 
 // The next byte (0 to 255), kEndOfBytes at the end of the input, or
-// kByteError where reading failed. After either, the descriptor is not
-// read again.
+// kByteError where reading failed (`failed` and `error` then say so). After
+// either, the descriptor is not read again.
 int nextInputByte(Input& in);
 
 // A ByteSource over `in` for the number reader.

@@ -11,7 +11,9 @@ namespace {
 
 bool writeToDescriptor(void* context, const char* bytes, std::size_t size)
 {
-    return writeAll(static_cast<Output*>(context)->fd, bytes, size);
+    Output& out = *static_cast<Output*>(context);
+    out.error = writeAll(out.fd, bytes, size);
+    return out.error == 0;
 }
 
 } // namespace
@@ -22,6 +24,8 @@ void openOutputTo(Output& out, OutputDestination destination)
     out.fd = -1;
     out.interactive = false;
     out.failed = false;
+    out.error = 0;
+    out.onFailure = nullptr;
     out.used = 0;
 }
 
@@ -37,13 +41,17 @@ void flushOutput(Output& out)
     if (out.used == 0) {
         return;
     }
-    if (!out.failed && !out.destination.write(out.destination.context, out.buffer, out.used)) {
-        out.failed = true;
-    }
+    const bool failedNow = !out.failed && !out.destination.write(out.destination.context, out.buffer, out.used);
     if (out.interactive) {
         noteScreenText(dialogueScreen(), out.buffer, out.used);
     }
     out.used = 0;
+    if (failedNow) {
+        out.failed = true;
+        if (out.onFailure != nullptr) {
+            out.onFailure(out.error);
+        }
+    }
 }
 
 void writeOutput(Output& out, const char* text, std::size_t size)

@@ -10,10 +10,11 @@
 // again when needed. Elsewhere (a file, a pipe) the text is written when the
 // buffer fills and at the end.
 //
-// A write that fails for real (a closed pipe, a full disk, an I/O error) is
-// not reported: the stream is then taken as gone, and later prints are
-// dropped rather than retried. The buffer is large: keep an Output in
-// static storage, not on the stack.
+// A write that fails for real (a closed pipe, a full disk, an I/O error)
+// takes the stream as gone: the system's error code is kept, the Output's
+// failure handler is called with it where one is set (the dialogue's ends the
+// run), and later prints are dropped rather than retried. The buffer is
+// large: keep an Output in static storage, not on the stack.
 #pragma once
 
 #include <cassert>
@@ -33,12 +34,21 @@ struct Output {
     int fd;           // the descriptor, for an Output opened on one
     bool interactive; // flush at the end of every print
     bool failed;      // a write failed; nothing more is written
+    int error;        // the descriptor's write failed with this system error code (0: none)
+    void (*onFailure)(int error); // called once, where a write fails (null: nothing is called)
     std::size_t used;
     char buffer[1 << 16];
 };
 
-// Prepares `out` for descriptor `fd`.
+// Prepares `out` for descriptor `fd`, with no failure handler.
 void openOutput(Output& out, int fd, bool interactive);
+
+// Sets the handler called, with the system's error code, when a write to the
+// descriptor fails for real. It may end the process.
+inline void setOutputFailureHandler(Output& out, void (*onFailure)(int error))
+{
+    out.onFailure = onFailure;
+}
 
 // Prepares `out` for another destination, written to when the buffer fills
 // and at each flush.

@@ -2,13 +2,15 @@
 // One implementation per platform: posix/platform.cpp, windows/platform.cpp.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 namespace orbel {
 
 // Called once at start, before anything else. POSIX: writes to a closed
-// pipe fail instead of ending the process, and the signals that end it first
-// put the terminal back as the tool found it. Windows: notes which standard
+// pipe fail instead of ending the process (endAfterClosedPipe ends it so,
+// once the terminal is put back), and the signals that end it first put the
+// terminal back as the tool found it. Windows: notes which standard
 // streams are to move to the tool's own console (see allocConsole).
 void preparePlatform();
 
@@ -36,5 +38,25 @@ bool isConsole(std::FILE* stream);
 void freeConsole();
 void messageBox(const char* text, const char* caption, unsigned int type);
 void allocConsole();
+
+// The two ways a run ends early, after a stream of the dialogue failed for
+// real; neither returns.
+//
+// endAfterFailure: `line` (`size` bytes, one line with its line end) goes to
+//   standard error where the user will see it, and the process ends with
+//   status 1. POSIX: the terminal is put back first, exactly as at a normal
+//   end (what was typed ahead is dropped, as after the final key), so that
+//   the line stands on the screen the user returns to.
+//   Windows: the line goes to the tool's own console (where standard error
+//   was bound to it), and `keyWait` (where not null) follows, so that the
+//   line can be read before that window closes. A standard error that cannot
+//   be written changes nothing: the status still says it.
+// endAfterClosedPipe: the reader of the output went away, which is no
+//   failure of the tool's: the run ends at once and quietly, as a filter's
+//   does. POSIX: the terminal is put back the same way, and the process is ended by
+//   SIGPIPE (where SIGPIPE was ignored when the tool started: status 1).
+//   Windows: status 1.
+[[noreturn]] void endAfterFailure(const char* line, std::size_t size, void (*keyWait)());
+[[noreturn]] void endAfterClosedPipe();
 
 } // namespace orbel

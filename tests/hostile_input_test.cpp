@@ -94,11 +94,23 @@ TEST(HostileInput, EmptyAndClosedInput)
 
 TEST(HostileInput, OutputThatCannotBeWritten)
 {
-    // A long trace into nothing: the run must end, in seconds, with status 0.
-    for (const OutputKind out : {OutputKind::devFull, OutputKind::closed, OutputKind::brokenPipe}) {
-        const ToolRun r = runTool("27 6 10000000 0.6\n", InputKind::file, out);
-        EXPECT_EQ(r.status, 0) << static_cast<int>(out);
-        EXPECT_EQ(r.err, "") << static_cast<int>(out);
+    // A long trace into nothing: the run must end, in seconds. A closed
+    // output is the null device; a full one is a failure, and a pipe nobody
+    // reads ends the run quietly (SIGPIPE is ignored here, as runTool leaves
+    // it to the tool).
+    const struct {
+        OutputKind out;
+        int status;
+        const char* err;
+    } cases[] = {
+        {OutputKind::devFull, 1, "orbel: cannot write the output: No space left on device\n"},
+        {OutputKind::closed, 0, ""},
+        {OutputKind::brokenPipe, 1, ""},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = runTool("27 6 10000000 0.6\n", InputKind::file, c.out);
+        EXPECT_EQ(r.status, c.status) << static_cast<int>(c.out);
+        EXPECT_EQ(r.err, c.err) << static_cast<int>(c.out);
     }
 }
 

@@ -172,9 +172,9 @@ TEST(PausedTerminal, AnEndingSignalStillPutsTheMainScreenBack)
     }
 }
 
-// A trace to a file under `ulimit -f`: the writes past the limit fail, and
-// the run goes on to its end and exits 0 instead of being killed.
-TEST(FileSizeLimit, WritesPastItFailAndTheRunEndsNormally)
+// A trace to a file under `ulimit -f`: the write past the limit fails
+// instead of killing the tool, and the run ends at once with status 1.
+TEST(FileSizeLimit, WritesPastItFailAndTheRunEndsWithItsStatus)
 {
     char path[] = "/tmp/orbel-fsize-XXXXXX";
     const int out = ::mkstemp(path);
@@ -210,7 +210,7 @@ TEST(FileSizeLimit, WritesPastItFailAndTheRunEndsNormally)
     }
     ASSERT_EQ(done, pid) << "the run did not end";
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
     EXPECT_EQ(::lseek(out, 0, SEEK_END), 4096) << "the file should be filled up to the limit";
     ::close(out);
 }

@@ -1,6 +1,8 @@
-// Streams that fail, fall short, would block or are missing, made to happen
-// for real: the whole output must be the same, byte for byte, as that of a
-// run on well-behaved streams, and no answer may be lost.
+// Streams that are interrupted, fall short, would block or are missing, made
+// to happen for real: the whole output must be the same, byte for byte, as
+// that of a run on well-behaved streams, and no answer may be lost. Streams
+// that fail for real end the run at once, with one line on standard error
+// and status 1, and keep what was written before.
 #include "input.h"
 #include "support/expected_texts.h"
 #include "support/clock.h"
@@ -10,8 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -147,14 +154,15 @@ TEST(StreamFaults, NonBlockingInputPipeWithLateAnswers)
 TEST(StreamFaults, FileSizeLimit)
 {
     // The file takes bytes up to its limit and the write past it fails (no
-    // SIGXFSZ ends the run): what the file holds is the start of the whole.
+    // SIGXFSZ ends the run, the failure does): what the file holds is the
+    // start of the whole.
     ToolOptions o;
     o.input = kHeavyTrace;
     o.outputKind = OutputKind::file;
     o.fileSizeLimit = 100000;
     const ToolRun r = runTool(o);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "orbel: cannot write the output: File too large\n");
     EXPECT_TRUE(r.out == referenceOf(kHeavyTrace).substr(0, 100000));
 }
 
@@ -213,13 +221,14 @@ TEST(StreamFaults, SmallStack)
 TEST(StreamFaults, WriteOnlyInputEndsTheInput)
 {
     // Standard input that is the write end of a pipe can never be read: the
-    // input fails at once, and the dialogue runs to its end.
+    // read fails at once, and the run ends at the first prompt.
     ToolOptions o;
     o.inputKind = InputKind::writeOnly;
     o.timeoutMs = 10000;
     const ToolRun r = runTool(o);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("Result: Length: 0; Bits:\n"), std::string::npos);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "orbel: cannot read the answers: Bad file descriptor\n");
+    EXPECT_EQ(r.out, "Orbel 1.0 - binary arithmetic decoder\nInput x (dec): ");
 }
 
 // Where a standard descriptor of the tool leads, read from /proc.
@@ -349,6 +358,242 @@ TEST(StreamFaults, PasteAtAPrompt)
     EXPECT_NE(tool.output().find("Result: Length: 5; Bits:"), std::string::npos);
     tool.send("k");
     EXPECT_EQ(tool.waitExit(), 0);
+}
+
+// Real failures, made to happen: each run asks for 2,147,483,647 steps, so
+// that a run that goes on decoding after the failure does not end within
+// the deadline. Each runs at a terminal of its own (the notice dismissed
+// there), its standard streams set up by the launcher, its standard error on
+// the terminal unless said otherwise. For each: the status; standard error,
+// exactly (on the terminal: what follows the switch back to the main screen,
+// so the line stands on the screen the user returns to); the bytes kept
+// where the output went, against a clean run's; the terminal's mode and
+// screen after.
+const std::string kEndlessTrace = "1073741823 30 2147483647 1e-7\n";
+constexpr int kFaultDeadlineMs = 20000; // far beyond the two seconds a run takes; a run that decodes on takes a minute
+
+// A folder of the test's own for one run's files, removed at the end.
+class RunFolder {
+public:
+    RunFolder()
+    {
+        char path[] = "/tmp/orbel-fault-XXXXXX";
+        path_ = ::mkdtemp(path) != nullptr ? path : "";
+    }
+    ~RunFolder()
+    {
+        for (const char* name : {"answers", "out", "err", "kept"}) {
+            ::unlink(file(name).c_str());
+        }
+        ::rmdir(path_.c_str());
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+std::string contentsOf(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// What a terminal shows after the tool switched back to its main screen: the
+// bytes after the last switch back, with nothing switched on again after it.
+// "(still on the tool's screen)" where it never switched back.
+std::string afterMainScreen(const std::string& shown)
+{
+    const std::size_t back = shown.rfind("\x1b[?1049l");
+    if (back == std::string::npos || shown.find("\x1b[?1049h", back) != std::string::npos) {
+        return "(still on the tool's screen)";
+    }
+    return shown.substr(back + 8);
+}
+
+enum class Kept { nothing, file, reader }; // where the bytes before the fault are looked for
+
+// Where the answers come from: the launcher's input, or typed at the
+// terminal, which is then closed at p(0)'s prompt or once the trace has
+// begun there.
+enum class HangUp { never, atLastPrompt, duringTrace };
+
+struct RealFault {
+    const char* name;
+    std::vector<std::string> launch; // the launcher's operations; "@" stands for the run's folder
+    HangUp hangUp;
+    int status;
+    const char* err;     // standard error, exactly
+    bool errOnTerminal;  // ... as the terminal shows it after the tool (else in the file "err")
+    Kept kept;
+    std::size_t keptSize; // the bytes kept, the clean run's first ones
+};
+
+const std::string kFirstPrompt = "Orbel 1.0 - binary arithmetic decoder\nInput x (dec): ";
+
+const RealFault kRealFaults[] = {
+    {"a full device", {"input", "@/answers", "output", "/dev/full"}, HangUp::never, 1,
+     "orbel: cannot write the output: No space left on device\r\n", true, Kept::nothing, 0},
+    {"the file-size limit, SIGXFSZ ignored", {"input", "@/answers", "output", "@/out", "fsize", "100000", "ignore",
+                                              std::to_string(SIGXFSZ)},
+     HangUp::never, 1, "orbel: cannot write the output: File too large\r\n", true, Kept::file, 100000},
+    {"the file-size limit, SIGXFSZ at its default", {"input", "@/answers", "output", "@/out", "fsize", "100000",
+                                                     "default", std::to_string(SIGXFSZ)},
+     HangUp::never, 1, "orbel: cannot write the output: File too large\r\n", true, Kept::file, 100000},
+    {"a pipe whose reader left after 100 bytes", {"input", "@/answers", "pipe-to", "100:@/kept", "default",
+                                                  std::to_string(SIGPIPE)},
+     HangUp::never, 128 + SIGPIPE, "", true, Kept::reader, 100},
+    {"the same with SIGPIPE ignored", {"input", "@/answers", "pipe-to", "100:@/kept", "ignore",
+                                       std::to_string(SIGPIPE)},
+     HangUp::never, 1, "", true, Kept::reader, 100},
+    {"standard error a full device too", {"input", "@/answers", "output", "/dev/full", "error", "/dev/full"},
+     HangUp::never, 1, "", true, Kept::nothing, 0},
+    {"a read-only descriptor as output", {"input", "@/answers", "readonly-output", "@/answers"}, HangUp::never, 1,
+     "orbel: cannot write the output: Bad file descriptor\r\n", true, Kept::nothing, 0},
+    {"the answers from a folder", {"input", "@", "output", "@/out"}, HangUp::never, 1,
+     "orbel: cannot read the answers: Is a directory\r\n", true, Kept::file, kFirstPrompt.size()},
+    {"the terminal closed at a prompt, SIGHUP ignored", {"error", "@/err", "ignore", std::to_string(SIGHUP)},
+     HangUp::atLastPrompt, 1, "orbel: cannot read the answers: Input/output error\n", false, Kept::nothing, 0},
+    {"the terminal closed at a prompt, SIGHUP at its default", {"error", "@/err", "default", std::to_string(SIGHUP)},
+     HangUp::atLastPrompt, 128 + SIGHUP, "", false, Kept::nothing, 0},
+    {"the terminal closed during the trace, SIGHUP ignored", {"error", "@/err", "ignore", std::to_string(SIGHUP)},
+     HangUp::duringTrace, 1, "orbel: cannot write the output: Input/output error\n", false, Kept::nothing, 0},
+};
+
+TEST(StreamFaults, RealFailuresEndTheRunAtOnce)
+{
+    // The clean run: the same answers but 200,000 steps, whose first bytes
+    // are those of the endless run.
+    const std::string& clean = referenceOf(kHeavyTrace);
+    ASSERT_GT(clean.size(), 100000u);
+    ASSERT_EQ(clean.substr(0, kFirstPrompt.size()), kFirstPrompt);
+    for (const RealFault& fault : kRealFaults) {
+        SCOPED_TRACE(fault.name);
+        RunFolder folder;
+        ASSERT_FALSE(folder.path().empty());
+        {
+            std::ofstream answers(folder.file("answers"), std::ios::binary);
+            answers << kEndlessTrace;
+        }
+        std::vector<std::string> command{ORBEL_EXEC_WITH};
+        for (std::string word : fault.launch) {
+            for (std::size_t at = word.find('@'); at != std::string::npos; at = word.find('@', at + 1)) {
+                word.replace(at, 1, folder.path());
+            }
+            command.push_back(word);
+        }
+        command.push_back("--");
+        command.push_back(ORBEL_TOOL_PATH);
+
+        PtySession tool;
+        ASSERT_TRUE(tool.start(command));
+        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+        tool.send("\r");
+        if (fault.hangUp == HangUp::atLastPrompt) {
+            // The notice shows the prompts too: the dialogue's begin after its banner.
+            const std::string banner = "Orbel 1.0 - binary arithmetic decoder\r\n";
+            ASSERT_TRUE(tool.waitFor(banner + "Input x (dec): "));
+            tool.forgetOutputThrough(banner);
+            tool.send(kEndlessTrace.substr(0, kEndlessTrace.rfind(' ')) + "\r");
+            ASSERT_TRUE(tool.waitFor("Input p(0): "));
+            // What the terminal showed up to then is what a clean run shows.
+            EXPECT_EQ(tool.output(), "Input x (dec): 1073741823 30 2147483647\r\nInput x length (dec): "
+                                     "Input result length (dec): Input p(0): ");
+            tool.hangUp();
+        } else if (fault.hangUp == HangUp::duringTrace) {
+            const std::string banner = "Orbel 1.0 - binary arithmetic decoder\r\n";
+            ASSERT_TRUE(tool.waitFor(banner + "Input x (dec): "));
+            tool.send(kEndlessTrace.substr(0, kEndlessTrace.size() - 1) + "\r");
+            // The first row, as a clean run shows it.
+            const std::size_t first = clean.find("\n 1   ") + 1;
+            ASSERT_TRUE(tool.waitFor("\r\n" + clean.substr(first, clean.find('\n', first) - first) + "\r\n"));
+            tool.hangUp();
+        }
+        const int status = tool.waitExit(kFaultDeadlineMs);
+        EXPECT_NE(status, -1) << "the run went on after the failure";
+        EXPECT_EQ(status, fault.status);
+
+        if (fault.errOnTerminal) {
+            EXPECT_EQ(afterMainScreen(tool.output()), fault.err);
+        } else {
+            EXPECT_EQ(contentsOf(folder.file("err")), fault.err);
+        }
+        if (fault.kept != Kept::nothing) {
+            const std::string kept = contentsOf(folder.file(fault.kept == Kept::file ? "out" : "kept"));
+            EXPECT_EQ(kept.size(), fault.keptSize);
+            EXPECT_TRUE(kept == clean.substr(0, fault.keptSize)) << "the bytes before the fault differ from a clean run's";
+        }
+        if (fault.hangUp == HangUp::never) {
+            // Put back as the tool found it (a hung-up terminal has no mode left to read).
+            EXPECT_TRUE(orbel::testing::sameMode(tool.mode(), PtySession::modeOfNewTerminal()));
+        }
+    }
+}
+
+// A line typed at the terminal while the tool reads its answers from
+// elsewhere: after a failure it must not reach the shell, as after the final
+// key of a normal end. The answers come through a named pipe, only once the
+// line is waiting at the terminal.
+TEST(StreamFaults, NothingTypedAheadReachesTheShellAfterAFailure)
+{
+    std::signal(SIGPIPE, SIG_IGN); // a tool that ended early must not end the test
+    RunFolder folder;
+    const std::string fifo = folder.file("answers");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    PtySession tool;
+    // The prompts fit under the file-size limit; the trace does not.
+    ASSERT_TRUE(tool.start({ORBEL_EXEC_WITH, "input", fifo, "output", folder.file("out"), "fsize", "100000", "--",
+                            ORBEL_TOOL_PATH}));
+    // The launcher opens the pipe for reading: it has a reader once this opens.
+    int answers = -1;
+    for (const long long giveUpAt = nowMs() + 20000; answers < 0 && nowMs() < giveUpAt;) {
+        answers = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        tool.drain(10);
+    }
+    ASSERT_GE(answers, 0);
+    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    tool.send("\r");
+    ASSERT_TRUE(tool.waitFor("\x1b[H\x1b[2J")); // the notice is gone, the dialogue's screen begun
+    tool.send("typed ahead\r");
+    int waiting = 0;
+    for (const long long giveUpAt = nowMs() + 20000; waiting == 0 && nowMs() < giveUpAt;) {
+        tool.drain(10);
+        ::ioctl(tool.terminal(), FIONREAD, &waiting);
+    }
+    ASSERT_GT(waiting, 0) << "the typed line never reached the terminal's input";
+    ASSERT_EQ(::write(answers, kEndlessTrace.data(), kEndlessTrace.size()), static_cast<ssize_t>(kEndlessTrace.size()));
+    ::close(answers);
+    EXPECT_EQ(tool.waitExit(kFaultDeadlineMs), 1);
+    EXPECT_EQ(afterMainScreen(tool.output()), "orbel: cannot write the output: File too large\r\n");
+    EXPECT_EQ(tool.unreadInput(), "");
+}
+
+// A clean run through the same launcher at a terminal: nothing after the
+// switch back, status 0, the whole output.
+TEST(StreamFaults, CleanRunAtATerminalSaysNothing)
+{
+    RunFolder folder;
+    {
+        std::ofstream answers(folder.file("answers"), std::ios::binary);
+        answers << kHeavyTrace;
+    }
+    PtySession tool;
+    ASSERT_TRUE(tool.start({ORBEL_EXEC_WITH, "input", folder.file("answers"), "output", folder.file("out"), "--",
+                            ORBEL_TOOL_PATH}));
+    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    tool.send("\r");
+    ASSERT_TRUE(tool.waitFor("\x1b[H\x1b[2J"));
+    tool.drain(300);
+    tool.send("k");
+    EXPECT_EQ(tool.waitExit(kFaultDeadlineMs), 0);
+    EXPECT_EQ(afterMainScreen(tool.output()), "");
+    EXPECT_TRUE(contentsOf(folder.file("out")) == referenceOf(kHeavyTrace));
+    EXPECT_TRUE(orbel::testing::sameMode(tool.mode(), PtySession::modeOfNewTerminal()));
 }
 
 // The input as the number reader gets it: bytes written to a pipe, read

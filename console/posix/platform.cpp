@@ -19,12 +19,32 @@
 #include "posix/terminal.h"
 #include "stream_io.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace orbel {
 
+namespace {
+
+// SIGPIPE was ignored when the tool started (its handlers ignore it from
+// then on, so that a write to a closed pipe fails instead).
+bool g_closedPipeIgnored = false;
+
+// The terminal as a normal end leaves it: nothing typed ahead left for the
+// shell (the final key wait would have taken it), everything put back.
+void putBackAsAtTheEnd()
+{
+    posix::discardTypedAhead();
+    posix::restoreTerminal();
+}
+
+} // namespace
+
 void preparePlatform()
 {
+    struct sigaction atStart{};
+    g_closedPipeIgnored = ::sigaction(SIGPIPE, nullptr, &atStart) == 0 && atStart.sa_handler == SIG_IGN;
     openClosedStandardDescriptors();
     posix::installSignalHandlers();
     // Back from a stop, or resized, at a prompt or during the trace: the
@@ -53,6 +73,31 @@ void allocConsole()
     if (posix::inOwnScreen()) {
         posix::writeTerminal("\x1b[H\x1b[2J");
     }
+}
+
+void endAfterFailure(const char* line, std::size_t size, void (*)())
+{
+    putBackAsAtTheEnd();
+    writeAll(STDERR_FILENO, line, size);
+    std::exit(1);
+}
+
+void endAfterClosedPipe()
+{
+    putBackAsAtTheEnd();
+    if (!g_closedPipeIgnored) {
+        // The signal's own default action, as for a filter whose reader left.
+        struct sigaction fallback{};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        ::sigaction(SIGPIPE, &fallback, nullptr);
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, SIGPIPE);
+        ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        ::raise(SIGPIPE);
+    }
+    std::exit(1);
 }
 
 } // namespace orbel

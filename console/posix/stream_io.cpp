@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orbel {
@@ -11,13 +13,14 @@ namespace orbel {
 namespace {
 
 // Waits until `fd` is ready for `events`, calling the hook before each
-// wait. False where the wait itself failed; a descriptor that is in error or
+// wait. Returns 0, or the error code where the wait itself failed (EBADF:
+// the descriptor is not open); a descriptor that is in error or
 // hung up counts as ready, so that the next read or write reports what
 // happened. The hook looks at what the handlers of SIGCONT and SIGWINCH
 // set with those signals blocked, and the wait lets them in only while it
 // waits (ppoll): a resume or a resize that comes between the two still cuts
 // the wait short.
-bool waitUntilReady(int fd, short events)
+int waitUntilReady(int fd, short events)
 {
     sigset_t wake;
     sigset_t before;
@@ -32,10 +35,10 @@ bool waitUntilReady(int fd, short events)
         const int error = errno;
         ::sigprocmask(SIG_SETMASK, &before, nullptr);
         if (ready > 0) {
-            return (p.revents & POLLNVAL) == 0;
+            return (p.revents & POLLNVAL) == 0 ? 0 : EBADF;
         }
         if (ready < 0 && error != EINTR && error != EAGAIN) {
-            return false;
+            return error;
         }
     }
 }
@@ -45,9 +48,24 @@ bool wouldBlock(int error)
     return error == EAGAIN || error == EWOULDBLOCK;
 }
 
+// Whether `fd` is a terminal that was hung up (the other side of a
+// pseudo-terminal closed, a modem line dropped). Its reads then say that the
+// input ended, but no person typed an end of input there: the terminal is
+// gone. A hung-up terminal is a character device that reports a hangup; a
+// pipe also reports one at its end, but is no character device.
+bool hungUpTerminal(int fd)
+{
+    struct stat status{};
+    if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
+        return false;
+    }
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
+}
+
 } // namespace
 
-bool writeAll(int fd, const char* bytes, std::size_t size)
+int writeAll(int fd, const char* bytes, std::size_t size)
 {
     callStreamHook();
     while (size > 0) {
@@ -58,14 +76,31 @@ bool writeAll(int fd, const char* bytes, std::size_t size)
         } else if (n < 0 && errno == EINTR) {
             callStreamHook();
         } else if (n < 0 && wouldBlock(errno)) {
-            if (!waitUntilReady(fd, POLLOUT)) {
-                return false;
+            if (const int error = waitUntilReady(fd, POLLOUT)) {
+                return error;
             }
         } else {
-            return false; // a real error; write(2) never returns 0 for bytes it was given
+            // A real error; write(2) never returns 0 for bytes it was given.
+            return n < 0 ? errno : EIO;
         }
     }
-    return true;
+    return 0;
+}
+
+bool isClosedPipe(int error)
+{
+    return error == EPIPE;
+}
+
+void describeError(int error, char* text, std::size_t capacity)
+{
+    const char* reason = std::strerror(error);
+    std::size_t length = std::strlen(reason);
+    if (length >= capacity) {
+        length = capacity - 1;
+    }
+    std::memcpy(text, reason, length);
+    text[length] = '\0';
 }
 
 void openClosedStandardDescriptors()
@@ -83,28 +118,34 @@ void openClosedStandardDescriptors()
     }
 }
 
-long readSome(int fd, char* buffer, std::size_t size)
+long readSome(int fd, char* buffer, std::size_t size, int& error)
 {
     // A descriptor open for writing only never becomes readable: the read
     // fails at once, as read(2) would.
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags == -1 || (flags & O_ACCMODE) == O_WRONLY) {
+        error = EBADF;
         return -1;
     }
     // The wait comes first, so that a signal while the tool waits for an
     // answer reaches the hook (a read(2) would be restarted by the kernel
     // after a handler installed with SA_RESTART).
     for (;;) {
-        if (!waitUntilReady(fd, POLLIN)) {
+        if ((error = waitUntilReady(fd, POLLIN)) != 0) {
             return -1;
         }
         const ssize_t n = ::read(fd, buffer, size);
+        if (n == 0 && hungUpTerminal(fd)) {
+            error = EIO;
+            return -1;
+        }
         if (n >= 0) {
             return static_cast<long>(n);
         }
         // Interrupted or would block: the wait at the top calls the hook and
         // waits again.
         if (errno != EINTR && !wouldBlock(errno)) {
+            error = errno;
             return -1;
         }
     }

@@ -769,6 +769,13 @@ void restoreTerminal()
     putBack(foreground());
 }
 
+void discardTypedAhead()
+{
+    if (isForegroundJob()) {
+        ::tcflush(g_fd, TCIFLUSH);
+    }
+}
+
 void installSignalHandlers()
 {
     int ending[96];

@@ -146,6 +146,11 @@ bool takeResumed();
 // Async-signal-safe; runs at exit.
 void restoreTerminal();
 
+// Throws away what was typed at the terminal and not yet read, as the end of
+// the key wait does, so that it cannot reach the shell; only while the tool
+// is the foreground job.
+void discardTypedAhead();
+
 // The signals:
 // - every signal whose default action ends the process (SIGHUP, SIGINT,
 //   SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include "stream_io.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 
@@ -114,6 +117,20 @@ void allocConsole()
         }
         _close(opened);
     }
+}
+
+void endAfterFailure(const char* line, std::size_t size, void (*keyWait)())
+{
+    writeAll(2, line, size);
+    if (keyWait != nullptr) {
+        keyWait();
+    }
+    std::exit(1);
+}
+
+void endAfterClosedPipe()
+{
+    std::exit(1);
 }
 
 } // namespace orbel

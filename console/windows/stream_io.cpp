@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <io.h>
 #include <stdlib.h>
 
@@ -9,14 +10,16 @@ namespace orbel {
 
 namespace {
 
-// Writes the bytes as they are, continuing after partial writes.
-bool writeHandle(HANDLE handle, const char* bytes, std::size_t size)
+// Writes the bytes as they are, continuing after partial writes: 0, or the
+// error code of the write that failed.
+int writeHandle(HANDLE handle, const char* bytes, std::size_t size)
 {
     while (size > 0) {
         const DWORD chunk = size > 0x10000000 ? 0x10000000 : static_cast<DWORD>(size);
         DWORD written = 0;
         if (!WriteFile(handle, bytes, chunk, &written, nullptr)) {
-            return false;
+            const DWORD error = GetLastError();
+            return error != 0 ? static_cast<int>(error) : ERROR_WRITE_FAULT;
         }
         if (written == 0) {
             // A non-blocking pipe that is full: give the reader a moment.
@@ -26,17 +29,26 @@ bool writeHandle(HANDLE handle, const char* bytes, std::size_t size)
         bytes += written;
         size -= written;
     }
-    return true;
+    return 0;
+}
+
+// The system's text for `error` in `language`: its length, 0 where it has none.
+std::size_t systemText(int error, WORD language, char* text, std::size_t capacity)
+{
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        static_cast<DWORD>(error), language, text, static_cast<DWORD>(capacity),
+                                        nullptr);
+    return length < capacity ? length : 0;
 }
 
 } // namespace
 
-bool writeAll(int fd, const char* bytes, std::size_t size)
+int writeAll(int fd, const char* bytes, std::size_t size)
 {
     callStreamHook();
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
-        return false;
+        return ERROR_INVALID_HANDLE;
     }
     // The text goes out in pieces with CR before each LF: the platform's line
     // end, written here rather than by the C runtime's text mode, so that the
@@ -45,8 +57,8 @@ bool writeAll(int fd, const char* bytes, std::size_t size)
     std::size_t used = 0;
     for (std::size_t i = 0; i < size; ++i) {
         if (used + 2 > sizeof piece) {
-            if (!writeHandle(handle, piece, used)) {
-                return false;
+            if (const int error = writeHandle(handle, piece, used)) {
+                return error;
             }
             used = 0;
         }
@@ -62,7 +74,33 @@ void openClosedStandardDescriptors()
 {
 }
 
-long readSome(int fd, char* buffer, std::size_t size)
+bool isClosedPipe(int error)
+{
+    // A pipe whose reader closed it: being closed (ERROR_NO_DATA), broken, or
+    // no longer connected (as wine reports it).
+    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
+void describeError(int error, char* text, std::size_t capacity)
+{
+    // In English, as the tool's own words are, where the system has it.
+    std::size_t end = systemText(error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), text, capacity);
+    if (end == 0) {
+        end = systemText(error, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, capacity);
+    }
+    if (end == 0) {
+        const int written = std::snprintf(text, capacity, "error %d", error);
+        end = written < 0 ? 0 : static_cast<std::size_t>(written) < capacity ? static_cast<std::size_t>(written)
+                                                                              : capacity - 1;
+    }
+    // The system's texts end in a full stop and a line end.
+    while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r' || text[end - 1] == ' ' || text[end - 1] == '.')) {
+        --end;
+    }
+    text[end] = '\0';
+}
+
+long readSome(int fd, char* buffer, std::size_t size, int& error)
 {
     callStreamHook();
     const unsigned int count = size > 0x10000000 ? 0x10000000u : static_cast<unsigned int>(size);
@@ -74,6 +112,7 @@ long readSome(int fd, char* buffer, std::size_t size)
         // A pipe in non-blocking mode (PIPE_NOWAIT) with nothing in it yet:
         // the answers are still to come, so wait a moment and read again.
         if (_doserrno != ERROR_NO_DATA) {
+            error = _doserrno != 0 ? static_cast<int>(_doserrno) : ERROR_INVALID_HANDLE;
             return -1;
         }
         Sleep(1);

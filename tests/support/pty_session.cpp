@@ -220,6 +220,14 @@ void PtySession::resize(unsigned short rows, unsigned short columns)
     ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
+void PtySession::hangUp()
+{
+    if (master_ >= 0) {
+        ::close(master_);
+        master_ = -1;
+    }
+}
+
 bool startPastNotice(PtySession& tool, const std::vector<std::string>& command)
 {
     const std::string banner = expected_text::kBanner + "\r\n";

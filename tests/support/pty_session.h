@@ -79,7 +79,16 @@ public:
     // Changes the terminal's size (the program gets SIGWINCH).
     void resize(unsigned short rows, unsigned short columns);
 
+    // Closes the test's side of the terminal, as a terminal window that is
+    // closed does: the terminal is hung up (its session leader gets SIGHUP).
+    // Nothing more is read or typed.
+    void hangUp();
+
     pid_t pid() const { return pid_; }
+
+    // The test's own descriptor of the terminal's program side, for looking
+    // at it (how many typed bytes wait to be read, say).
+    int terminal() const { return slave_; }
 
 private:
     bool readSome(int timeoutMs);
