@@ -18,13 +18,13 @@ namespace orbel {
 
 struct Input {
     int fd;
-    bool terminal;     // the input is a terminal: paste marks are dropped
-    bool started;      // the first block has been looked at for a mark
-    bool ended;        // the end of the input or an error has been met
-    bool failed;       // ... and it was an error
-    int error;         // ... with this system error code
-    std::size_t next;  // the next byte to hand out
-    std::size_t end;   // one past the last byte read
+    bool terminal;    // the input is a terminal: paste marks are dropped
+    bool started;     // the first block has been looked at for a mark
+    bool ended;       // the end of the input or an error has been met
+    bool failed;      // ... and it was an error
+    int error;        // ... with this system error code
+    std::size_t next; // the next byte to hand out
+    std::size_t end;  // one past the last byte read
     char buffer[4096];
 };
 

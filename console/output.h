@@ -31,10 +31,10 @@ struct OutputDestination {
 
 struct Output {
     OutputDestination destination;
-    int fd;           // the descriptor, for an Output opened on one
-    bool interactive; // flush at the end of every print
-    bool failed;      // a write failed; nothing more is written
-    int error;        // the descriptor's write failed with this system error code (0: none)
+    int fd;                       // the descriptor, for an Output opened on one
+    bool interactive;             // flush at the end of every print
+    bool failed;                  // a write failed; nothing more is written
+    int error;                    // the descriptor's write failed with this system error code (0: none)
     void (*onFailure)(int error); // called once, where a write fails (null: nothing is called)
     std::size_t used;
     char buffer[1 << 16];

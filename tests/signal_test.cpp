@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A terminal that takes nothing during the trace: its output paused with
 // Ctrl+S, or its reader no longer reading. An ending signal from outside
 // must still get the main screen back to it, and end the tool by itself.
-enum class Pause { ctrlS, readerStopped };
+enum class Pause { ctrlS,
+                   readerStopped };
 
 // Waits until the tool's trace stands still: no byte comes (Ctrl+S), or no
 // byte more is queued for the reader (the reader stopped), for 300 ms.

@@ -416,20 +416,24 @@ std::string afterMainScreen(const std::string& shown)
     return shown.substr(back + 8);
 }
 
-enum class Kept { nothing, file, reader }; // where the bytes before the fault are looked for
+enum class Kept { nothing,
+                  file,
+                  reader }; // where the bytes before the fault are looked for
 
 // Where the answers come from: the launcher's input, or typed at the
 // terminal, which is then closed at p(0)'s prompt or once the trace has
 // begun there.
-enum class HangUp { never, atLastPrompt, duringTrace };
+enum class HangUp { never,
+                    atLastPrompt,
+                    duringTrace };
 
 struct RealFault {
     const char* name;
     std::vector<std::string> launch; // the launcher's operations; "@" stands for the run's folder
     HangUp hangUp;
     int status;
-    const char* err;     // standard error, exactly
-    bool errOnTerminal;  // ... as the terminal shows it after the tool (else in the file "err")
+    const char* err;    // standard error, exactly
+    bool errOnTerminal; // ... as the terminal shows it after the tool (else in the file "err")
     Kept kept;
     std::size_t keptSize; // the bytes kept, the clean run's first ones
 };
@@ -437,32 +441,17 @@ struct RealFault {
 const std::string kFirstPrompt = "Orbel 1.0 - binary arithmetic decoder\nInput x (dec): ";
 
 const RealFault kRealFaults[] = {
-    {"a full device", {"input", "@/answers", "output", "/dev/full"}, HangUp::never, 1,
-     "orbel: cannot write the output: No space left on device\r\n", true, Kept::nothing, 0},
-    {"the file-size limit, SIGXFSZ ignored", {"input", "@/answers", "output", "@/out", "fsize", "100000", "ignore",
-                                              std::to_string(SIGXFSZ)},
-     HangUp::never, 1, "orbel: cannot write the output: File too large\r\n", true, Kept::file, 100000},
-    {"the file-size limit, SIGXFSZ at its default", {"input", "@/answers", "output", "@/out", "fsize", "100000",
-                                                     "default", std::to_string(SIGXFSZ)},
-     HangUp::never, 1, "orbel: cannot write the output: File too large\r\n", true, Kept::file, 100000},
-    {"a pipe whose reader left after 100 bytes", {"input", "@/answers", "pipe-to", "100:@/kept", "default",
-                                                  std::to_string(SIGPIPE)},
-     HangUp::never, 128 + SIGPIPE, "", true, Kept::reader, 100},
-    {"the same with SIGPIPE ignored", {"input", "@/answers", "pipe-to", "100:@/kept", "ignore",
-                                       std::to_string(SIGPIPE)},
-     HangUp::never, 1, "", true, Kept::reader, 100},
-    {"standard error a full device too", {"input", "@/answers", "output", "/dev/full", "error", "/dev/full"},
-     HangUp::never, 1, "", true, Kept::nothing, 0},
-    {"a read-only descriptor as output", {"input", "@/answers", "readonly-output", "@/answers"}, HangUp::never, 1,
-     "orbel: cannot write the output: Bad file descriptor\r\n", true, Kept::nothing, 0},
-    {"the answers from a folder", {"input", "@", "output", "@/out"}, HangUp::never, 1,
-     "orbel: cannot read the answers: Is a directory\r\n", true, Kept::file, kFirstPrompt.size()},
-    {"the terminal closed at a prompt, SIGHUP ignored", {"error", "@/err", "ignore", std::to_string(SIGHUP)},
-     HangUp::atLastPrompt, 1, "orbel: cannot read the answers: Input/output error\n", false, Kept::nothing, 0},
-    {"the terminal closed at a prompt, SIGHUP at its default", {"error", "@/err", "default", std::to_string(SIGHUP)},
-     HangUp::atLastPrompt, 128 + SIGHUP, "", false, Kept::nothing, 0},
-    {"the terminal closed during the trace, SIGHUP ignored", {"error", "@/err", "ignore", std::to_string(SIGHUP)},
-     HangUp::duringTrace, 1, "orbel: cannot write the output: Input/output error\n", false, Kept::nothing, 0},
+    {"a full device", {"input", "@/answers", "output", "/dev/full"}, HangUp::never, 1, "orbel: cannot write the output: No space left on device\r\n", true, Kept::nothing, 0},
+    {"the file-size limit, SIGXFSZ ignored", {"input", "@/answers", "output", "@/out", "fsize", "100000", "ignore", std::to_string(SIGXFSZ)}, HangUp::never, 1, "orbel: cannot write the output: File too large\r\n", true, Kept::file, 100000},
+    {"the file-size limit, SIGXFSZ at its default", {"input", "@/answers", "output", "@/out", "fsize", "100000", "default", std::to_string(SIGXFSZ)}, HangUp::never, 1, "orbel: cannot write the output: File too large\r\n", true, Kept::file, 100000},
+    {"a pipe whose reader left after 100 bytes", {"input", "@/answers", "pipe-to", "100:@/kept", "default", std::to_string(SIGPIPE)}, HangUp::never, 128 + SIGPIPE, "", true, Kept::reader, 100},
+    {"the same with SIGPIPE ignored", {"input", "@/answers", "pipe-to", "100:@/kept", "ignore", std::to_string(SIGPIPE)}, HangUp::never, 1, "", true, Kept::reader, 100},
+    {"standard error a full device too", {"input", "@/answers", "output", "/dev/full", "error", "/dev/full"}, HangUp::never, 1, "", true, Kept::nothing, 0},
+    {"a read-only descriptor as output", {"input", "@/answers", "readonly-output", "@/answers"}, HangUp::never, 1, "orbel: cannot write the output: Bad file descriptor\r\n", true, Kept::nothing, 0},
+    {"the answers from a folder", {"input", "@", "output", "@/out"}, HangUp::never, 1, "orbel: cannot read the answers: Is a directory\r\n", true, Kept::file, kFirstPrompt.size()},
+    {"the terminal closed at a prompt, SIGHUP ignored", {"error", "@/err", "ignore", std::to_string(SIGHUP)}, HangUp::atLastPrompt, 1, "orbel: cannot read the answers: Input/output error\n", false, Kept::nothing, 0},
+    {"the terminal closed at a prompt, SIGHUP at its default", {"error", "@/err", "default", std::to_string(SIGHUP)}, HangUp::atLastPrompt, 128 + SIGHUP, "", false, Kept::nothing, 0},
+    {"the terminal closed during the trace, SIGHUP ignored", {"error", "@/err", "ignore", std::to_string(SIGHUP)}, HangUp::duringTrace, 1, "orbel: cannot write the output: Input/output error\n", false, Kept::nothing, 0},
 };
 
 TEST(StreamFaults, RealFailuresEndTheRunAtOnce)

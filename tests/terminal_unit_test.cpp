@@ -77,8 +77,7 @@ TEST(Transliteration, TheRussianAlphabetInLatinLetters)
     const struct {
         const char* codeset;
         bool lacks;
-    } sets[] = {{"ANSI_X3.4-1968", true}, {"ISO-8859-1", true}, {"UTF-16LE", true}, {"ISO-2022-JP", true},
-                {"NO-SUCH-CHARSET", true}, {"UTF-8", false},   {"KOI8-R", false},  {"CP866", false}};
+    } sets[] = {{"ANSI_X3.4-1968", true}, {"ISO-8859-1", true}, {"UTF-16LE", true}, {"ISO-2022-JP", true}, {"NO-SUCH-CHARSET", true}, {"UTF-8", false}, {"KOI8-R", false}, {"CP866", false}};
     for (const auto& c : sets) {
         CharsetTable t{};
         orbel::posix::makeCharsetTable(c.codeset, t);
@@ -203,10 +202,24 @@ TEST_F(TerminfoFolder, CursorAddressingInTheAnsiFormCounts)
         const char* term;
         bool addresses;
     } cases[] = {
-        {"qterm", true},   {"qwide", true},   {"qhex", true},    {"qvt52", false}, {"qnocup", false},
-        {"qfew", false},   {"qshort", false}, {"qjunk", false},  {"qabsent", false}, {"qhuge", false},
-        {"xterm-256color", true}, {"screen", true}, {"tmux-256color", true}, {"linux", true},
-        {"dumb", false},   {"unknown", false}, {"", false},      {"../q/qterm", false},
+        {"qterm", true},
+        {"qwide", true},
+        {"qhex", true},
+        {"qvt52", false},
+        {"qnocup", false},
+        {"qfew", false},
+        {"qshort", false},
+        {"qjunk", false},
+        {"qabsent", false},
+        {"qhuge", false},
+        {"xterm-256color", true},
+        {"screen", true},
+        {"tmux-256color", true},
+        {"linux", true},
+        {"dumb", false},
+        {"unknown", false},
+        {"", false},
+        {"../q/qterm", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(orbel::posix::terminalAddressesCursor(c.term, list.c_str()), c.addresses) << c.term;
@@ -220,14 +233,11 @@ TEST_F(TerminfoFolder, CursorAddressingInTheAnsiFormCounts)
 TEST_F(TerminfoFolder, TheAlternateScreenMouseAndCursorAreAsDescribed)
 {
     const std::string cup = "\x1b[%i%p1%d;%p2%dH";
-    const std::map<int, std::string> full = {{10, cup},           {28, "\x1b[?1049h"}, {40, "\x1b[?1049l"},
-                                             {355, "\x1b[<"},     {13, "\x1b[?25l"},   {16, "\x1b[?25h"}};
+    const std::map<int, std::string> full = {{10, cup}, {28, "\x1b[?1049h"}, {40, "\x1b[?1049l"}, {355, "\x1b[<"}, {13, "\x1b[?25l"}, {16, "\x1b[?25h"}};
     add("q", "qfull", terminfoEntryWith("qfull", 413, full));
     add("q", "qvt", terminfoEntryWith("qvt|like vt100", 297, {{10, cup}}));
-    add("q", "qcons", terminfoEntryWith("qcons|like linux", 381,
-                                        {{10, cup}, {355, "\x1b[M"}, {13, "\x1b[?25l"}, {16, "\x1b[?25h"}}));
-    add("q", "qhalf", terminfoEntryWith("qhalf|smcup without rmcup, civis without cnorm", 413,
-                                        {{10, cup}, {28, "\x1b[?1049h"}, {13, "\x1b[?25l"}}));
+    add("q", "qcons", terminfoEntryWith("qcons|like linux", 381, {{10, cup}, {355, "\x1b[M"}, {13, "\x1b[?25l"}, {16, "\x1b[?25h"}}));
+    add("q", "qhalf", terminfoEntryWith("qhalf|smcup without rmcup, civis without cnorm", 413, {{10, cup}, {28, "\x1b[?1049h"}, {13, "\x1b[?25l"}}));
     add("q", "qshortlist", terminfoEntryWith("qshortlist|too few strings for kmous", 300, {{10, cup}, {28, "a"}, {40, "b"}}));
     add("x", "xterm-qplain", terminfoEntryWith("xterm-qplain|a family name", 297, {{10, cup}}));
     const std::string list = dir;
@@ -235,10 +245,14 @@ TEST_F(TerminfoFolder, TheAlternateScreenMouseAndCursorAreAsDescribed)
         const char* term;
         bool cup, alternate, mouse, hides;
     } cases[] = {
-        {"qfull", true, true, true, true},         {"qvt", true, false, false, false},
-        {"qcons", true, false, true, true},        {"qhalf", true, false, false, false},
-        {"qshortlist", true, true, false, false},  {"xterm-qplain", true, false, false, false},
-        {"xterm-qabsent", true, true, true, true}, {"qabsent", false, false, false, false},
+        {"qfull", true, true, true, true},
+        {"qvt", true, false, false, false},
+        {"qcons", true, false, true, true},
+        {"qhalf", true, false, false, false},
+        {"qshortlist", true, true, false, false},
+        {"xterm-qplain", true, false, false, false},
+        {"xterm-qabsent", true, true, true, true},
+        {"qabsent", false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.term);

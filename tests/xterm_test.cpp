@@ -30,7 +30,9 @@ protected:
     }
 };
 
-enum class Phase { notice, prompt, keyWait };
+enum class Phase { notice,
+                   prompt,
+                   keyWait };
 
 struct ResizeCase {
     const char* name;
@@ -81,7 +83,8 @@ TEST_P(ResizeAndBack, TheScreenIsAsItWasBefore)
     term.resize(c.columns, c.rows);
     const std::string small =
         term.waitForScreen([&](const std::string& s) { return !s.empty() && widestLine(s) <= c.columns; });
-    ASSERT_LE(widestLine(small), c.columns) << "the window never became smaller:\n" << small;
+    ASSERT_LE(widestLine(small), c.columns) << "the window never became smaller:\n"
+                                            << small;
     term.resize(80, 24);
     const std::string after = term.waitForScreen([&](const std::string& s) { return s == before; });
     EXPECT_EQ(after, before);
@@ -104,12 +107,17 @@ TEST_F(Xterm, AResizeDuringTheNoticeLeavesTheShellsScreenToComeBack)
     const std::string go = "/tmp/orbel-xterm-go-" + std::to_string(::getpid());
     ::unlink(go.c_str());
     ASSERT_TRUE(term.start("for i in 1 2 3 4 5; do echo \"shell line $i\"; done; "
-                           "while [ ! -e " + go + " ]; do sleep 0.05; done; " +
+                           "while [ ! -e " +
+                           go + " ]; do sleep 0.05; done; " +
                            shellQuote(ORBEL_TOOL_PATH) + "; printf '[done]'; exec sleep 600"));
     const std::string before = term.waitForScreen(
         [](const std::string& s) { return s.find("shell line 5\n") != std::string::npos; });
     ASSERT_NE(before.find("shell line 5\n"), std::string::npos) << before;
-    { std::FILE* f = std::fopen(go.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(go.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
 
     ASSERT_TRUE(term.waitForText("[  OK  ]"));
     ::unlink(go.c_str());

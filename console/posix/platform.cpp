@@ -43,7 +43,7 @@ void putBackAsAtTheEnd()
 
 void preparePlatform()
 {
-    struct sigaction atStart{};
+    struct sigaction atStart {};
     g_closedPipeIgnored = ::sigaction(SIGPIPE, nullptr, &atStart) == 0 && atStart.sa_handler == SIG_IGN;
     openClosedStandardDescriptors();
     posix::installSignalHandlers();
@@ -87,7 +87,7 @@ void endAfterClosedPipe()
     putBackAsAtTheEnd();
     if (!g_closedPipeIgnored) {
         // The signal's own default action, as for a filter whose reader left.
-        struct sigaction fallback{};
+        struct sigaction fallback {};
         fallback.sa_handler = SIG_DFL;
         sigemptyset(&fallback.sa_mask);
         ::sigaction(SIGPIPE, &fallback, nullptr);

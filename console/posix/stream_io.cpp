@@ -55,7 +55,7 @@ bool wouldBlock(int error)
 // pipe also reports one at its end, but is no character device.
 bool hungUpTerminal(int fd)
 {
-    struct stat status{};
+    struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
         return false;
     }

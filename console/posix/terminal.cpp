@@ -45,15 +45,20 @@ namespace {
 
 // The modes, in the order they are switched on; they are put back in the
 // reverse order.
-enum Mode { alternateScreen, keyMode, mouse, cursorHidden, pasteMarksOff, kModeCount };
+enum Mode { alternateScreen,
+            keyMode,
+            mouse,
+            cursorHidden,
+            pasteMarksOff,
+            kModeCount };
 
 // State shared with the signal handlers. The tool's own flow changes it only
 // with the handled signals blocked, and every handler runs with them blocked,
 // so no two hands ever work on it at once; volatile sig_atomic_t is what a
 // handler may read and write.
 volatile std::sig_atomic_t g_fd = -2; // -2: not opened yet
-struct termios g_savedMode;       // the mode the terminal had before key mode
-struct termios g_keyModeSettings; // key mode, made from g_savedMode
+struct termios g_savedMode;           // the mode the terminal had before key mode
+struct termios g_keyModeSettings;     // key mode, made from g_savedMode
 volatile std::sig_atomic_t g_want[kModeCount];
 volatile std::sig_atomic_t g_has[kModeCount];
 volatile std::sig_atomic_t g_resized = 0;
@@ -489,7 +494,7 @@ bool foundInFolder(const char* dir, std::size_t length, const char* term, Termin
         // the terminal itself, say) would be read as if it were one. It is
         // looked at before it is opened, so that no device is ever opened,
         // and again once open, without blocking, in case it was swapped.
-        struct stat file{};
+        struct stat file {};
         if (::stat(path, &file) != 0 || !S_ISREG(file.st_mode)) {
             continue;
         }

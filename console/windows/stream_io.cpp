@@ -91,7 +91,7 @@ void describeError(int error, char* text, std::size_t capacity)
     if (end == 0) {
         const int written = std::snprintf(text, capacity, "error %d", error);
         end = written < 0 ? 0 : static_cast<std::size_t>(written) < capacity ? static_cast<std::size_t>(written)
-                                                                              : capacity - 1;
+                                                                             : capacity - 1;
     }
     // The system's texts end in a full stop and a line end.
     while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r' || text[end - 1] == ' ' || text[end - 1] == '.')) {

@@ -84,7 +84,7 @@ bool pipeTo(const char* spec)
 
 bool setDisposition(int signal, void (*handler)(int))
 {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
     return ::sigaction(signal, &action, nullptr) == 0;

@@ -180,10 +180,12 @@ bool waitingForInput(pid_t process)
     }
     for (const long waiting : {long{SYS_read}, long{SYS_ppoll}, long{SYS_pselect6}
 #ifdef SYS_poll
-                               , long{SYS_poll}
+                               ,
+                               long{SYS_poll}
 #endif
 #ifdef SYS_select
-                               , long{SYS_select}
+                               ,
+                               long{SYS_select}
 #endif
          }) {
         if (number == waiting) {
