@@ -30,6 +30,20 @@ void startPastNotice(PtySession& tool)
     ASSERT_TRUE(orbel::testing::startPastNotice(tool, {ORBEL_TOOL_PATH}));
 }
 
+// Answers the worked example at the first prompt, waits until the key wait
+// has the terminal in key mode (before that, the terminal itself would echo
+// the key), and ends the run with a key: status 0.
+void finishWorkedExample(PtySession& tool)
+{
+    tool.send("27 6 5 0.6\r");
+    ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
+    for (int i = 0; i < 500 && (tool.mode().c_lflag & ICANON) != 0; ++i) {
+        tool.drain(10);
+    }
+    tool.send("q");
+    EXPECT_EQ(tool.waitExit(), 0);
+}
+
 // Starts the tool, answers all four prompts on one line (with `after` left
 // over on it) and waits until the tool waits for the key.
 void startAtKeyWait(PtySession& tool, const std::string& after = "")
@@ -229,15 +243,7 @@ TEST(TerminalWithoutAddressing, GetsNoControlSequenceAtAll)
         EXPECT_EQ(tool.waitExit(200), -1);
         tool.send("\r");
         ASSERT_TRUE(tool.waitFor("decoder\r\nInput x (dec): ")); // the notice quotes the prompt
-        tool.send("27 6 5 0.6\r");
-        ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
-        // The key is typed once the wait has the terminal in key mode (before
-        // that, the terminal itself would echo it).
-        for (int i = 0; i < 500 && (tool.mode().c_lflag & ICANON) != 0; ++i) {
-            tool.drain(10);
-        }
-        tool.send("q");
-        EXPECT_EQ(tool.waitExit(), 0);
+        ASSERT_NO_FATAL_FAILURE(finishWorkedExample(tool));
         EXPECT_TRUE(sameMode(tool.mode(), before));
         EXPECT_EQ(tool.output().find('\x1b'), std::string::npos) << "an escape sequence was sent";
         EXPECT_EQ(tool.output().find('\x18'), std::string::npos) << "a CAN byte was sent";
@@ -354,13 +360,7 @@ TEST(TerminalWithoutAlternateScreen, GetsNoModeItsDescriptionLacks)
         ASSERT_TRUE(tool.waitFor("[  OK  ]"));
         tool.send("\r");
         ASSERT_TRUE(tool.waitFor("decoder\r\nInput x (dec): "));
-        tool.send("27 6 5 0.6\r");
-        ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
-        for (int i = 0; i < 500 && (tool.mode().c_lflag & ICANON) != 0; ++i) {
-            tool.drain(10);
-        }
-        tool.send("q");
-        EXPECT_EQ(tool.waitExit(), 0);
+        ASSERT_NO_FATAL_FAILURE(finishWorkedExample(tool));
         EXPECT_TRUE(sameMode(tool.mode(), before));
         for (const std::string& mode : c.sent) {
             EXPECT_NE(tool.output().find(mode), std::string::npos) << ::testing::PrintToString(mode);
@@ -414,13 +414,7 @@ TEST(BracketedPaste, IsOffWhileTheDialogueReadsWhereTheTerminalHadItOn)
             tool.signal(SIGTERM);
             EXPECT_EQ(tool.waitExit(), 128 + SIGTERM);
         } else {
-            tool.send("27 6 5 0.6\r");
-            ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
-            for (int i = 0; i < 500 && (tool.mode().c_lflag & ICANON) != 0; ++i) {
-                tool.drain(10);
-            }
-            tool.send("q");
-            EXPECT_EQ(tool.waitExit(), 0);
+            ASSERT_NO_FATAL_FAILURE(finishWorkedExample(tool));
         }
         const std::string& out = tool.output();
         const std::size_t banner = out.find("decoder\r\n");

@@ -1,4 +1,5 @@
 #include "support/clock.h"
+#include "support/command_output.h"
 #include "support/tmux_session.h"
 
 #include <cstdio>
@@ -12,26 +13,6 @@
 #include <unistd.h>
 
 namespace orbel::testing {
-
-namespace {
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (p == nullptr) {
-        return out;
-    }
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) {
-        out.append(buffer, n);
-    }
-    ::pclose(p);
-    return out;
-}
-
-} // namespace
 
 const std::string& tmuxMissing()
 {
@@ -69,7 +50,7 @@ TmuxSession::~TmuxSession()
 
 std::string TmuxSession::tmux(const std::string& arguments)
 {
-    return run("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null");
+    return commandOutput("tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null");
 }
 
 bool TmuxSession::start(int columns, int rows, const std::string& lang, const std::string& shell)

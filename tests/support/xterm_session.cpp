@@ -1,4 +1,5 @@
 #include "support/clock.h"
+#include "support/command_output.h"
 #include "support/tmux_session.h"
 #include "support/xterm_session.h"
 
@@ -176,17 +177,7 @@ bool XtermSession::start(const std::string& command, int columns, int rows, cons
 
 std::string XtermSession::xdotool(const std::string& arguments)
 {
-    std::string out;
-    const std::string command = "DISPLAY=" + display_ + " xdotool " + arguments + " 2>/dev/null";
-    if (FILE* p = ::popen(command.c_str(), "r")) {
-        char buffer[256];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) {
-            out.append(buffer, n);
-        }
-        ::pclose(p);
-    }
-    return out;
+    return commandOutput("DISPLAY=" + display_ + " xdotool " + arguments + " 2>/dev/null");
 }
 
 void XtermSession::type(const std::string& text)
