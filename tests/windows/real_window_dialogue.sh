@@ -54,16 +54,26 @@ case $start in
 esac
 
 # The notice comes up first, alone: no console of the tool's, no output yet.
-# The console the tool was started with is given up before the notice, but
-# wine may take its window down a little after the notice is up: it must go
-# within the deadline, and no other console window may come up meanwhile.
+# Started in a console, the tool gives it up before the notice, but the
+# console's host (conhost.exe, running when the notice is up) may take its
+# window down, or even map it first, a little after the notice is up: the
+# host must be gone within the deadline. Started detached, the tool has no
+# console; its launcher's stays. No console window of another host may come
+# up meanwhile.
 box=$(harness_window '^Orbel$') || exit 1
 if [[ $output == console ]]; then
-    given_up=$(harness_search "$name\$") || exit 1
+    hosts=$(harness_conhosts)
+    given_up=
+    [[ $start == console ]] && given_up=$hosts
     for ((i = 0; ; i++)); do
         consoles=$(harness_search "$name\$") || exit 1
-        [[ -z $consoles ]] && break
-        if [[ -n $(comm -13 <(sort <<< "$given_up") <(sort <<< "$consoles")) ]] || ((i >= HARNESS_TIMEOUT * 10)); then
+        for id in $consoles; do
+            pid=$(xdotool getwindowpid "$id" 2> /dev/null) || continue
+            grep -qx -- "$pid" <<< "$hosts" ||
+                fail "a new console window is up together with the notice: $id of process $pid"
+        done
+        [[ -z $consoles && -z $(harness_conhosts | grep -xF -- "$given_up") ]] && break
+        if ((i >= HARNESS_TIMEOUT * 10)); then
             harness_search '' | while read -r id; do echo "  $id $(xdotool getwindowname "$id" 2> /dev/null)"; done >&2
             fail "a console window is up together with the notice"
         fi

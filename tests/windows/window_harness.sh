@@ -14,6 +14,8 @@
 #   harness_window TITLE        waits for such a window; prints its id
 #   harness_has_window TITLE    true where such a window is up now
 #   harness_up WIN              true where window WIN is up now
+#   harness_conhosts            the process ids of the console hosts running
+#                               in the wine prefix now
 #   harness_activate WIN        clicks the middle of a window's title bar, which
 #                               gives it the keyboard
 #   harness_click_close WIN     clicks the close button of a window's title
@@ -102,6 +104,15 @@ harness_has_window() {
     local ids
     ids=$(harness_search "$1") || harness_fail "cannot tell whether a window titled '$1' is up"
     [[ -n $ids ]]
+}
+
+harness_conhosts() {
+    # The console hosts (conhost.exe, one for each console, which owns its
+    # window) running in this wine prefix now: their process ids, one a line.
+    local pid
+    for pid in $(pgrep -f 'conhost\.exe'); do
+        { tr '\0' '\n' < "/proc/$pid/environ"; } 2> /dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+    done
 }
 
 harness_up() {
