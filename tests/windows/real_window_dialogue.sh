@@ -54,16 +54,37 @@ case $start in
 esac
 
 # The notice comes up first, alone: no console of the tool's, no output yet.
+# Started in a console, the tool gives it up before the notice, but the
+# console's host (conhost.exe, running when the notice is up) may take its
+# window down, or even map it first, a little after the notice is up: the
+# host must be gone within the deadline. Started detached, the tool has no
+# console; its launcher's stays. No console window of another host may come
+# up meanwhile.
 box=$(harness_window '^Orbel$') || exit 1
-if [[ $output == console ]] && harness_has_window "$name\$"; then
-    xdotool search --name '.' getwindowname %@ >&2
-    fail "a console window is up together with the notice"
+if [[ $output == console ]]; then
+    hosts=$(harness_conhosts)
+    given_up=
+    [[ $start == console ]] && given_up=$hosts
+    for ((i = 0; ; i++)); do
+        consoles=$(harness_search "$name\$") || exit 1
+        for id in $consoles; do
+            pid=$(xdotool getwindowpid "$id" 2> /dev/null) || continue
+            grep -qx -- "$pid" <<< "$hosts" ||
+                fail "a new console window is up together with the notice: $id of process $pid"
+        done
+        [[ -z $consoles && -z $(harness_conhosts | grep -xF -- "$given_up") ]] && break
+        if ((i >= HARNESS_TIMEOUT * 10)); then
+            harness_search '' | while read -r id; do echo "  $id $(xdotool getwindowname "$id" 2> /dev/null)"; done >&2
+            fail "a console window is up together with the notice"
+        fi
+        sleep 0.1
+    done
 fi
 [[ $output == file && -s $out ]] && fail "the tool printed before the notice was dismissed"
 case $dismiss in
-    return) harness_press "$box" Return ;;
-    escape) harness_press "$box" Escape ;;
-    close) harness_click_close "$box" ;;
+    return) harness_press "$box" Return || exit 1 ;;
+    escape) harness_press "$box" Escape || exit 1 ;;
+    close) harness_click_close "$box" || exit 1 ;;
     *) fail "unknown way to dismiss: $dismiss" ;;
 esac
 
@@ -103,12 +124,12 @@ if [[ $output == file ]] && ! cmp -s "$out" <(perl -pe 's/\n/\r\n/' "$expected")
     od -c "$out" | tail -n 5 >&2
     exit 1
 fi
-[[ $(harness_wait_exit 2) == timeout ]] || fail "the tool ended before the key"
+harness_wait_exit 2 && fail "the tool ended before the key, exit status $HARNESS_STATUS"
 if [[ -n $final_key ]]; then
     harness_key "$console" Shift_L Control_L Caps_Lock Caps_Lock
-    [[ $(harness_wait_exit 2) == timeout ]] || fail "a modifier or lock key alone ended the wait"
+    harness_wait_exit 2 && fail "a modifier or lock key alone ended the wait, exit status $HARNESS_STATUS"
 fi
 harness_key "$console" "${final_key:-q}"
-status=$(harness_wait_exit)
-[[ $status == 0 ]] || fail "exit status $status, expected 0"
+harness_wait_exit || fail "the tool did not end after the key"
+[[ $HARNESS_STATUS == 0 ]] || fail "exit status $HARNESS_STATUS, expected 0"
 echo "started as $start, notice dismissed by $dismiss, dialogue in a new console, output to the $output: as expected"

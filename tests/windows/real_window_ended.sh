@@ -30,7 +30,7 @@ perl -0pe 's/Input result length.*//s; s/\n/\r\n/g' "$transcript" > "$expected"
 harness_run_command "$(winepath -w "$exe" 2> /dev/null) > $(winepath -w "$out" 2> /dev/null)"
 
 box=$(harness_window '^Orbel$') || exit 1
-harness_press "$box" Return
+harness_press "$box" Return || exit 1
 console=$(harness_window "$name\$") || exit 1
 harness_type "$console" 27
 harness_key "$console" Return
@@ -41,11 +41,11 @@ for ((i = 0; i < HARNESS_TIMEOUT * 5; i++)); do
     sleep 0.2
 done
 case $how in
-    close) harness_click_close "$console" ;;
+    close) harness_click_close "$console" || exit 1 ;;
     ctrl-c) harness_key "$console" ctrl+c ;;
     *) fail "unknown way to end the run: $how" ;;
 esac
-[[ $(harness_wait_exit) != timeout ]] || fail "the tool did not end after $how"
+harness_wait_exit || fail "the tool did not end after $how"
 if ! cmp -s "$out" "$expected"; then
     echo "the file after $how holds:" >&2
     od -c "$out" | head -n 20 >&2
