@@ -47,8 +47,8 @@ if [[ $(harness_screen "$name") != "$expected" ]]; then
     fail "the console shows more or other than the answers and the line"
 fi
 [[ $(stat -c %s "$full/out.txt") == 65536 ]] || fail "the file holds $(stat -c %s "$full/out.txt") bytes, not the 64 KiB the disk had"
-[[ $(harness_wait_exit 2) == timeout ]] || fail "the tool ended before the key: the line could not be read"
+harness_wait_exit 2 && fail "the tool ended before the key, exit status $HARNESS_STATUS: the line could not be read"
 harness_key "$console" q
-status=$(harness_wait_exit)
-[[ $status == 1 ]] || fail "exit status $status, expected 1"
+harness_wait_exit || fail "the tool did not end after the key"
+[[ $HARNESS_STATUS == 1 ]] || fail "exit status $HARNESS_STATUS, expected 1"
 echo "a full disk: the line in the tool's console until the key, exit status 1"
