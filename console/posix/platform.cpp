@@ -87,15 +87,7 @@ void endAfterClosedPipe()
     putBackAsAtTheEnd();
     if (!g_closedPipeIgnored) {
         // The signal's own default action, as for a filter whose reader left.
-        struct sigaction fallback {};
-        fallback.sa_handler = SIG_DFL;
-        sigemptyset(&fallback.sa_mask);
-        ::sigaction(SIGPIPE, &fallback, nullptr);
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, SIGPIPE);
-        ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-        ::raise(SIGPIPE);
+        posix::endBySignal(SIGPIPE);
     }
     std::exit(1);
 }

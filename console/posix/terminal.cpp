@@ -303,6 +303,20 @@ void setAction(int signal, void (*handler)(int), int flags)
 
 void onEndingSignal(int signal);
 
+} // namespace
+
+void endBySignal(int signal)
+{
+    setAction(signal, SIG_DFL, 0);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(signal);
+}
+
+namespace {
+
 void endingSignalsTo(void (*handler)(int))
 {
     for (int i = 0; i < g_endingCount; ++i) {
@@ -322,13 +336,7 @@ void onEndingSignal(int signal)
     for (int m = 0; m < kModeCount; ++m) {
         g_want[m] = 0;
     }
-    // The signal's own default action, at once.
-    setAction(signal, SIG_DFL, 0);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    ::raise(signal);
+    endBySignal(signal);
 }
 
 void onResize(int)

@@ -166,4 +166,8 @@ void discardTypedAhead();
 // was ignored when the tool started stays ignored.
 void installSignalHandlers();
 
+// Ends the process by `signal`'s own default action, at once (async-signal
+// safe); returns only where that action does not end the process.
+void endBySignal(int signal);
+
 } // namespace orbel::posix
