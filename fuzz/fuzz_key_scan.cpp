@@ -3,7 +3,7 @@
 // key press that counts must end the wait on its last byte and not before,
 // and a sequence that does not count must never end it and must be
 // consumed whole.
-#include "posix/key_scan.h"
+#include "key_scan.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "posix/key_scan.h"
+#include "key_scan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "dialogue.h"
-#include "posix/message_box_layout.h"
+#include "message_box_layout.h"
 #include "notice.h"
 #include "support/cp1251.h"
 

@@ -1,7 +1,7 @@
 // The POSIX terminal's pure parts: the notice's characters in each
 // terminal character set, and which terminals can address the cursor.
-#include "posix/charset.h"
-#include "posix/terminal.h"
+#include "charset.h"
+#include "terminal.h"
 
 #include <gtest/gtest.h>
 

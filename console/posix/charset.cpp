@@ -1,6 +1,6 @@
-#include "posix/charset.h"
+#include "charset.h"
 
-#include "posix/message_box_layout.h"
+#include "message_box_layout.h"
 
 #include <cassert>
 #include <cstdlib>

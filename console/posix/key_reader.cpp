@@ -1,6 +1,6 @@
-#include "posix/key_reader.h"
+#include "key_reader.h"
 
-#include "posix/terminal.h"
+#include "terminal.h"
 
 #include <cerrno>
 #include <csignal>

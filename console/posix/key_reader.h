@@ -9,7 +9,7 @@
 // last byte read, which no signal (a resize, say) restarts.
 #pragma once
 
-#include "posix/key_scan.h"
+#include "key_scan.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "posix/key_reader.h"
+#include "key_reader.h"
 #include "key_wait.h"
-#include "posix/redraw.h"
-#include "posix/terminal.h"
+#include "redraw.h"
+#include "terminal.h"
 
 namespace orbel {
 

@@ -11,14 +11,13 @@
 // And the ones it reads besides keys: SGR mouse reports,
 //   ESC [ < button ; column ; row M   a press (m: a release); button 64 and
 //                                     65 are the wheel turned up and down.
-#include "posix/message_box.h"
+#include "message_box.h"
 
-#include "posix/charset.h"
-#include "posix/key_reader.h"
-#include "posix/key_scan.h"
-#include "posix/message_box_layout.h"
-#include "posix/terminal.h"
-#include "output.h"
+#include "charset.h"
+#include "key_reader.h"
+#include "key_scan.h"
+#include "message_box_layout.h"
+#include "terminal.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,16 +30,15 @@ namespace {
 
 constexpr char kPlainPrompt[] = "Press Enter to continue. ";
 
-bool writeToTerminal(void*, const char* bytes, std::size_t size)
-{
-    writeTerminal(bytes, size);
-    return true;
-}
-
 // The bytes of the frame being drawn: one frame at a time, in static
 // storage rather than on a stack that may be small, written to the terminal
-// at once when the frame is done.
-Output g_frameBytes;
+// at once when the frame is done (or in parts, where a frame of a very large
+// screen does not fit).
+struct FrameBytes {
+    std::size_t used;
+    char bytes[1 << 16];
+};
+FrameBytes g_frameBytes;
 
 // One frame of the box, gathered and written at once.
 class Frame {
@@ -48,7 +46,7 @@ public:
     explicit Frame(const CharsetTable& charset)
         : charset_(charset)
     {
-        openOutputTo(g_frameBytes, OutputDestination{writeToTerminal, nullptr});
+        g_frameBytes.used = 0;
     }
 
     void text(const char* s) { append(s, std::strlen(s)); }
@@ -83,10 +81,27 @@ public:
         text("\n");
         column_ = 1;
     }
-    void flush() { flushOutput(g_frameBytes); }
+    void flush()
+    {
+        writeTerminal(g_frameBytes.bytes, g_frameBytes.used);
+        g_frameBytes.used = 0;
+    }
 
 private:
-    void append(const char* s, std::size_t size) { writeOutput(g_frameBytes, s, size); }
+    void append(const char* s, std::size_t size)
+    {
+        while (size > 0) {
+            if (g_frameBytes.used == sizeof g_frameBytes.bytes) {
+                flush();
+            }
+            const std::size_t room = sizeof g_frameBytes.bytes - g_frameBytes.used;
+            const std::size_t n = size < room ? size : room;
+            std::memcpy(g_frameBytes.bytes + g_frameBytes.used, s, n);
+            g_frameBytes.used += n;
+            s += n;
+            size -= n;
+        }
+    }
 
     const CharsetTable& charset_;
     int column_ = 1;

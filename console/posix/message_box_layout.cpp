@@ -1,4 +1,4 @@
-#include "posix/message_box_layout.h"
+#include "message_box_layout.h"
 
 #include <cstdio>
 #include <cstring>

@@ -14,9 +14,10 @@
 // terminal.cpp and message_box.cpp).
 #include "platform.h"
 
-#include "posix/message_box.h"
-#include "posix/redraw.h"
-#include "posix/terminal.h"
+#include "message_box.h"
+#include "redraw.h"
+#include "terminal.h"
+#include "stream_watch.h"
 #include "stream_io.h"
 
 #include <csignal>
@@ -50,7 +51,11 @@ void preparePlatform()
     // Back from a stop, or resized, at a prompt or during the trace: the
     // dialogue's screen is drawn again before the tool goes on reading or
     // printing.
-    setStreamHook(posix::redrawIfResumedOrResized);
+    posix::setStreamHook(posix::redrawIfResumedOrResized);
+    // What the dialogue prints to the terminal and what is typed there is
+    // on the screen, and is kept for that redraw.
+    posix::watchDialogueStreams(::isatty(STDOUT_FILENO) != 0 ? STDOUT_FILENO : -1,
+                                ::isatty(STDIN_FILENO) != 0 ? STDIN_FILENO : -1);
 }
 
 bool isConsole(std::FILE* stream)

@@ -1,7 +1,7 @@
-#include "posix/redraw.h"
+#include "redraw.h"
 
 #include "screen_record.h"
-#include "posix/terminal.h"
+#include "terminal.h"
 
 namespace orbel::posix {
 

@@ -1,5 +1,8 @@
 #include "stream_io.h"
 
+#include "screen_record.h"
+#include "stream_watch.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -10,7 +13,37 @@
 
 namespace orbel {
 
+namespace posix {
+
 namespace {
+
+StreamHook g_hook = nullptr;
+int g_watchedOutput = -1;
+int g_watchedInput = -1;
+
+} // namespace
+
+void setStreamHook(StreamHook hook)
+{
+    g_hook = hook;
+}
+
+void watchDialogueStreams(int outputFd, int inputFd)
+{
+    g_watchedOutput = outputFd;
+    g_watchedInput = inputFd;
+}
+
+} // namespace posix
+
+namespace {
+
+void callStreamHook()
+{
+    if (posix::g_hook != nullptr) {
+        posix::g_hook();
+    }
+}
 
 // Waits until `fd` is ready for `events`, calling the hook before each
 // wait. Returns 0, or the error code where the wait itself failed (EBADF:
@@ -63,9 +96,8 @@ bool hungUpTerminal(int fd)
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
 }
 
-} // namespace
-
-int writeAll(int fd, const char* bytes, std::size_t size)
+// writeAll, less the record of the dialogue's screen.
+int writeEvery(int fd, const char* bytes, std::size_t size)
 {
     callStreamHook();
     while (size > 0) {
@@ -85,6 +117,17 @@ int writeAll(int fd, const char* bytes, std::size_t size)
         }
     }
     return 0;
+}
+
+} // namespace
+
+int writeAll(int fd, const char* bytes, std::size_t size)
+{
+    const int error = writeEvery(fd, bytes, size);
+    if (fd == posix::g_watchedOutput) {
+        noteScreenText(dialogueScreen(), bytes, size);
+    }
+    return error;
 }
 
 bool isClosedPipe(int error)
@@ -140,6 +183,10 @@ long readSome(int fd, char* buffer, std::size_t size, int& error)
             return -1;
         }
         if (n >= 0) {
+            if (n > 0 && fd == posix::g_watchedInput) {
+                // The terminal echoed what was typed: it is on the screen too.
+                noteEchoedText(dialogueScreen(), buffer, static_cast<std::size_t>(n));
+            }
             return static_cast<long>(n);
         }
         // Interrupted or would block: the wait at the top calls the hook and

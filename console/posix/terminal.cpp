@@ -17,7 +17,7 @@
 // None of them is sent to a terminal that cannot address the cursor, and
 // the alternate screen, mouse reporting and the hidden cursor only to one
 // whose description has them (terminalTraitsOf).
-#include "posix/terminal.h"
+#include "terminal.h"
 
 #include <atomic>
 #include <cerrno>

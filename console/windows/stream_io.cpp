@@ -45,7 +45,6 @@ std::size_t systemText(int error, WORD language, char* text, std::size_t capacit
 
 int writeAll(int fd, const char* bytes, std::size_t size)
 {
-    callStreamHook();
     const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
         return ERROR_INVALID_HANDLE;
@@ -102,7 +101,6 @@ void describeError(int error, char* text, std::size_t capacity)
 
 long readSome(int fd, char* buffer, std::size_t size, int& error)
 {
-    callStreamHook();
     const unsigned int count = size > 0x10000000 ? 0x10000000u : static_cast<unsigned int>(size);
     for (;;) {
         const int n = _read(fd, buffer, count);

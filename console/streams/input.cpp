@@ -1,6 +1,5 @@
 #include "input.h"
 
-#include "screen_record.h"
 #include "stream_io.h"
 
 #include <cassert>
@@ -34,10 +33,6 @@ bool fill(Input& in)
         in.ended = true;
         in.failed = n < 0;
         return false;
-    }
-    if (in.terminal) {
-        // The terminal echoed what was typed: it is on the screen too.
-        noteEchoedText(dialogueScreen(), in.buffer + in.end, static_cast<std::size_t>(n));
     }
     in.end += static_cast<std::size_t>(n);
     return true;

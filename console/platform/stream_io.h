@@ -53,14 +53,4 @@ void describeError(int error, char* text, std::size_t capacity);
 // opened. Windows: nothing (the C runtime keeps its standard descriptors).
 void openClosedStandardDescriptors();
 
-// Called as each writeAll or readSome begins and again after each of its
-// waits or calls that a signal interrupted (null: nothing is called). The
-// terminal's owner uses it to draw the screen again after the tool was
-// stopped and brought back: it must be cheap where there is nothing to do.
-using StreamHook = void (*)();
-void setStreamHook(StreamHook hook);
-
-// Calls the hook, where one is set; for the platforms' writeAll and readSome.
-void callStreamHook();
-
 } // namespace orbel

@@ -5,9 +5,8 @@
 //
 // The dialogue's output on a terminal (interactive) is written out and
 // flushed at the end of every print, so a prompt is visible while its read
-// waits and each trace row is on the screen before the next step is taken;
-// what is written there is noted in the dialogue's screen record, to be drawn
-// again when needed. Elsewhere (a file, a pipe) the text is written when the
+// waits and each trace row is on the screen before the next step is taken.
+// Elsewhere (a file, a pipe) the text is written when the
 // buffer fills and at the end.
 //
 // A write that fails for real (a closed pipe, a full disk, an I/O error)

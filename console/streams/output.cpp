@@ -1,6 +1,5 @@
 #include "output.h"
 
-#include "screen_record.h"
 #include "stream_io.h"
 
 #include <cstring>
@@ -42,9 +41,6 @@ void flushOutput(Output& out)
         return;
     }
     const bool failedNow = !out.failed && !out.destination.write(out.destination.context, out.buffer, out.used);
-    if (out.interactive) {
-        noteScreenText(dialogueScreen(), out.buffer, out.used);
-    }
     out.used = 0;
     if (failedNow) {
         out.failed = true;

@@ -1,0 +1,24 @@
+// What the POSIX terminal's owner watches of the dialogue's streams, beside
+// writeAll and readSome (stream_io.h) of this platform.
+//
+// A terminal gives the tool's screen back empty after a stop (Ctrl+Z) and
+// `fg`, and may cut lines when its window narrows: the owner keeps a record
+// of what the dialogue's screen shows (screen_record.h) and draws it again
+// as the tool reads or writes next.
+#pragma once
+
+namespace orbel::posix {
+
+// Called as each writeAll or readSome begins and again after each of its
+// waits or calls that a signal interrupted (null: nothing is called). It
+// must be cheap where there is nothing to do.
+using StreamHook = void (*)();
+void setStreamHook(StreamHook hook);
+
+// From now on the bytes that writeAll writes to `outputFd` are noted in
+// dialogueScreen() as shown, and those that readSome reads from `inputFd`
+// as the terminal echoed them (-1: that stream is not watched; a stream
+// that is no terminal has nothing on the screen to note).
+void watchDialogueStreams(int outputFd, int inputFd);
+
+} // namespace orbel::posix
