@@ -1,8 +1,7 @@
 // Signals through the real executable at a pseudo-terminal of the test's own:
 // every signal that ends the tool puts the terminal back first and then ends
-// it by that very signal, in every phase of the run; a write past the
-// file-size limit fails like any other; a lone Escape counts by a deadline
-// that signals do not restart.
+// it by that very signal, in every phase of the run; a lone Escape counts
+// by a deadline that signals do not restart.
 #include "support/expected_texts.h"
 #include "support/clock.h"
 #include "support/pty_session.h"
@@ -171,49 +170,6 @@ TEST(PausedTerminal, AnEndingSignalStillPutsTheMainScreenBack)
             EXPECT_TRUE(sameMode(tool.mode(), before));
         }
     }
-}
-
-// A trace to a file under `ulimit -f`: the write past the limit fails
-// instead of killing the tool, and the run ends at once with status 1.
-TEST(FileSizeLimit, WritesPastItFailAndTheRunEndsWithItsStatus)
-{
-    char path[] = "/tmp/orbel-fsize-XXXXXX";
-    const int out = ::mkstemp(path);
-    ASSERT_GE(out, 0);
-    ::unlink(path);
-    int answers[2];
-    ASSERT_EQ(::pipe(answers), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid(); // no terminal: the key wait ends at once
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::dup2(answers[0], 0);
-        ::dup2(out, 1);
-        ::close(answers[0]);
-        ::close(answers[1]);
-        ::execl(ORBEL_TOOL_PATH, ORBEL_TOOL_PATH, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(answers[0]);
-    const char typed[] = "27 6 100000 0.6\n";
-    ASSERT_EQ(::write(answers[1], typed, sizeof typed - 1), static_cast<ssize_t>(sizeof typed - 1));
-    ::close(answers[1]);
-    int status = 0;
-    const long long deadline = nowMs() + 60000;
-    pid_t done = 0;
-    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && nowMs() < deadline) {
-        ::usleep(20000);
-    }
-    if (done == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
-    ASSERT_EQ(done, pid) << "the run did not end";
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-    EXPECT_EQ(::lseek(out, 0, SEEK_END), 4096) << "the file should be filled up to the limit";
-    ::close(out);
 }
 
 // A lone Escape while the terminal's size keeps changing: each resize

@@ -153,16 +153,21 @@ TEST(StreamFaults, NonBlockingInputPipeWithLateAnswers)
 
 TEST(StreamFaults, FileSizeLimit)
 {
-    // The file takes bytes up to its limit and the write past it fails (no
-    // SIGXFSZ ends the run, the failure does): what the file holds is the
-    // start of the whole.
+    // A trace to a file under `ulimit -f`, the answers through a pipe, with
+    // SIGXFSZ at its default action: the file takes bytes up to its limit,
+    // and the write past it fails instead of killing the tool (the run ends
+    // with status 1, not by the signal); what the file holds is the start of
+    // the whole.
+    ASSERT_NE(std::signal(SIGXFSZ, SIG_DFL), SIG_ERR); // what the tool inherits
     ToolOptions o;
+    o.inputKind = InputKind::pipe;
     o.input = kHeavyTrace;
     o.outputKind = OutputKind::file;
     o.fileSizeLimit = 100000;
     const ToolRun r = runTool(o);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 1) << "not 128 + SIGXFSZ: the signal must not end the run";
     EXPECT_EQ(r.err, "orbel: cannot write the output: File too large\n");
+    EXPECT_EQ(r.out.size(), 100000u) << "the file should be filled up to the limit";
     EXPECT_TRUE(r.out == referenceOf(kHeavyTrace).substr(0, 100000));
 }
 
