@@ -186,25 +186,8 @@ TEST(KeyWait, ReportsDoNotCount)
     }
 }
 
-TEST_F(AtTerminal, CtrlCAtAPromptLeavesTheTerminalAsItWas)
-{
-    ASSERT_TRUE(tool.waitFor(expected_text::kPromptX));
-    tool.send("\x03");
-    EXPECT_EQ(tool.waitExit(), 128 + SIGINT);
-    EXPECT_TRUE(sameMode(tool.mode(), before));
-}
-
-TEST_F(AtTerminal, SignalsDuringTheKeyWaitRestoreTheTerminal)
-{
-    for (const int signo : {SIGTERM, SIGHUP, SIGQUIT}) {
-        PtySession t;
-        const termios mode = PtySession::modeOfNewTerminal();
-        ASSERT_NO_FATAL_FAILURE(startAtKeyWait(t));
-        t.signal(signo);
-        EXPECT_EQ(t.waitExit(), 128 + signo);
-        EXPECT_TRUE(sameMode(t.mode(), mode)) << "signal " << signo;
-    }
-}
+// How a signal (Ctrl+C among them) leaves the terminal, in each phase of the
+// run: signal_test.cpp.
 
 TEST_F(AtTerminal, EndOfInputAtAPromptRunsTheDialogueToItsEnd)
 {
