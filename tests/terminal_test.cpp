@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -727,6 +729,145 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SmallScreen,
                          ::testing::Values(ScreenSize{"80x24", 80, 24}, ScreenSize{"40x12", 40, 12},
                                            ScreenSize{"20x6", 20, 6}, ScreenSize{"13x6", 13, 6}),
                          [](const ::testing::TestParamInfo<ScreenSize>& s) { return std::string(s.param.name); });
+
+// The text rows of the box on the screen, each as it reads between the
+// borders (the information mark and the blanks around it cut): the rows
+// between the title's rule and the OK button's row.
+std::vector<std::string> textRowsOfTheBox(const std::string& screen)
+{
+    const std::vector<std::string> lines = splitLines(screen);
+    std::vector<std::string> rows;
+    bool inText = false;
+    for (const std::string& line : lines) {
+        if (line.find(kOk) != std::string::npos) {
+            break;
+        }
+        if (inText) {
+            const std::size_t left = line.find("\u2502");
+            const std::size_t right = line.rfind("\u2502");
+            std::string text = left == std::string::npos || right <= left ? line : line.substr(left + 3, right - left - 3);
+            if (text.rfind(" (i)", 0) == 0) {
+                text.erase(0, 4);
+            }
+            const std::size_t begin = text.find_first_not_of(' ');
+            const std::size_t end = text.find_last_not_of(' ');
+            rows.push_back(begin == std::string::npos ? "" : text.substr(begin, end - begin + 1));
+        }
+        inText = inText || line.find("\u251c") != std::string::npos;
+    }
+    return rows;
+}
+
+// The `count` lines of text that the box shows: its text rows, without the
+// blank rows above the text and the button where the screen has room for
+// them.
+std::vector<std::string> linesShown(const std::string& screen, std::size_t count)
+{
+    std::vector<std::string> rows = textRowsOfTheBox(screen);
+    if (rows.size() == count + 2 && rows.front().empty() && rows.back().empty()) {
+        rows = std::vector<std::string>(rows.begin() + 1, rows.end() - 1);
+    }
+    return rows;
+}
+
+// Which lines of the text the bottom border says show: first, last and of
+// how many; false where it says nothing.
+bool shownLines(const std::string& screen, int& first, int& last, int& total)
+{
+    const std::string marker = scrollMarkerOn(screen);
+    const std::size_t digits = marker.find_first_of("0123456789");
+    return digits != std::string::npos &&
+           (std::sscanf(marker.c_str() + digits, "%d-%d of %d", &first, &last, &total) == 3 ||
+            std::sscanf(marker.c_str() + digits, "%d-%d/%d", &first, &last, &total) == 3);
+}
+
+// A notice taller than the screen, scrolled by each key and by the wheel:
+// after each, the box shows the lines it says, and those are the lines of
+// the whole text (as a screen tall enough for all of them shows it) from
+// the one it should have scrolled to. At either end a further step keeps
+// the box where it is.
+TEST_F(Terminal, TallNoticeScrollsByKeysAndWheel)
+{
+    constexpr int kColumns = 60;
+    constexpr int kRows = 16;
+    ASSERT_NO_FATAL_FAILURE(run.startTool(sized(kColumns, 60)));
+    ASSERT_NO_FATAL_FAILURE(run.waitForNotice());
+    // The whole text, between the blank rows above the text and the button.
+    const std::vector<std::string> roomy = textRowsOfTheBox(term.screen());
+    EXPECT_EQ(scrollMarkerOn(term.screen()), "") << "the whole text should fit:\n"
+                                                 << term.screen();
+    ASSERT_GE(roomy.size(), 26u) << term.screen();
+    const std::vector<std::string> whole = linesShown(term.screen(), roomy.size() - 2);
+    ASSERT_EQ(whole.size(), roomy.size() - 2) << "no blank rows around the text:\n"
+                                              << term.screen();
+
+    term.resize(kColumns, kRows);
+    run.waitUntil([&] { return wholeSmallFrame(term.screen(), kRows); });
+    int first = 0;
+    int last = 0;
+    int total = 0;
+    ASSERT_TRUE(shownLines(term.screen(), first, last, total)) << term.screen();
+    EXPECT_EQ(total, static_cast<int>(whole.size()));
+    const int page = last - first + 1;
+    ASSERT_GT(page, 1);
+    ASSERT_LT(page * 2, total) << "too few lines for the steps below";
+    const int lastFirst = total - page + 1;
+
+    int row = 0;
+    int column = 0;
+    ASSERT_TRUE(locate(term.screen(), kOk, row, column));
+    const struct {
+        const char* name;
+        std::string keyOrBytes;
+        bool bytes; // sent as bytes (the wheel) rather than a tmux key name
+        int firstAfter;
+    } steps[] = {
+        {"Up at the top", "Up", false, 1},
+        {"Page Up at the top", "PageUp", false, 1},
+        {"Page Down", "PageDown", false, 1 + page},
+        {"Up", "Up", false, page},
+        {"Down", "Down", false, 1 + page},
+        {"the wheel down", wheelAt(true, row - 1, column), true, 2 + page},
+        {"the wheel up", wheelAt(false, row - 1, column), true, 1 + page},
+        {"Page Down again", "PageDown", false, std::min(1 + 2 * page, lastFirst)},
+        {"Page Down to the end", "PageDown", false, std::min(1 + 3 * page, lastFirst)},
+        {"Page Down at the end", "PageDown", false, std::min(1 + 4 * page, lastFirst)},
+        {"Page Down past the end", "PageDown", false, lastFirst},
+        {"Down at the end", "Down", false, lastFirst},
+        {"the wheel down at the end", wheelAt(true, row - 1, column), true, lastFirst},
+        {"Page Up", "PageUp", false, lastFirst - page},
+        {"Page Up to the top", "PageUp", false, std::max(1, lastFirst - 2 * page)},
+        {"Page Up at the top again", "PageUp", false, std::max(1, lastFirst - 3 * page)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.bytes) {
+            term.sendBytes(step.keyOrBytes);
+        } else {
+            term.key(step.keyOrBytes);
+        }
+        ASSERT_TRUE(term.waitUntilInputTaken(run.tool())) << "the tool never took the key";
+        const bool there = run.waitUntil([&] {
+            const std::string now = term.screen();
+            return shownLines(now, first, last, total) && first == step.firstAfter &&
+                   linesShown(now, static_cast<std::size_t>(page)).size() == static_cast<std::size_t>(page);
+        });
+        const std::string screen = term.screen();
+        ASSERT_TRUE(there) << "expected lines from " << step.firstAfter << ":\n"
+                           << screen;
+        EXPECT_EQ(last, first + page - 1);
+        const std::vector<std::string> shown = linesShown(screen, static_cast<std::size_t>(page));
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(page)) << screen;
+        for (int i = 0; i < page; ++i) {
+            EXPECT_EQ(shown[static_cast<std::size_t>(i)], whole[static_cast<std::size_t>(first - 1 + i)])
+                << "line " << first + i << " of the text:\n"
+                << screen;
+        }
+    }
+    term.resize(kColumns, 60);
+    ASSERT_NO_FATAL_FAILURE(run.dismissNotice());
+    run.endWithCtrlC();
+}
 
 // ---------------------------------------------------------------------------
 // The notice in terminals of other character sets than UTF-8: luit turns a
