@@ -1,4 +1,5 @@
 // The tool at a terminal: a pseudo-terminal of the test's own.
+#include "support/clock.h"
 #include "support/expected_texts.h"
 #include "support/pty_session.h"
 
@@ -37,9 +38,10 @@ void finishWorkedExample(PtySession& tool)
 {
     tool.send("27 6 5 0.6\r");
     ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
-    for (int i = 0; i < 500 && (tool.mode().c_lflag & ICANON) != 0; ++i) {
+    orbel::testing::eventually([&] {
         tool.drain(10);
-    }
+        return (tool.mode().c_lflag & ICANON) == 0;
+    });
     tool.send("q");
     EXPECT_EQ(tool.waitExit(), 0);
 }

@@ -265,15 +265,11 @@ protected:
     template <class Done>
     bool resizeUntil(PtySession& tool, Done done)
     {
-        const long long deadline = nowMs() + 10000;
-        for (int i = 0; nowMs() < deadline; ++i) {
-            tool.resize(static_cast<unsigned short>(24 + i % 2), 80);
-            if (done()) {
-                return true;
-            }
-            ::usleep(20000);
-        }
-        return false;
+        int i = 0;
+        return orbel::testing::eventually([&] {
+            tool.resize(static_cast<unsigned short>(24 + i++ % 2), 80);
+            return done();
+        });
     }
 };
 

@@ -545,20 +545,24 @@ TEST(StreamFaults, NothingTypedAheadReachesTheShellAfterAFailure)
                             ORBEL_TOOL_PATH}));
     // The launcher opens the pipe for reading: it has a reader once this opens.
     int answers = -1;
-    for (const long long giveUpAt = nowMs() + 20000; answers < 0 && nowMs() < giveUpAt;) {
-        answers = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        tool.drain(10);
-    }
+    orbel::testing::eventually(
+        [&] {
+            tool.drain(10);
+            return (answers = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0;
+        },
+        20000);
     ASSERT_GE(answers, 0);
     ASSERT_TRUE(tool.waitFor("[  OK  ]"));
     tool.send("\r");
     ASSERT_TRUE(tool.waitFor("\x1b[H\x1b[2J")); // the notice is gone, the dialogue's screen begun
     tool.send("typed ahead\r");
     int waiting = 0;
-    for (const long long giveUpAt = nowMs() + 20000; waiting == 0 && nowMs() < giveUpAt;) {
-        tool.drain(10);
-        ::ioctl(tool.terminal(), FIONREAD, &waiting);
-    }
+    orbel::testing::eventually(
+        [&] {
+            tool.drain(10);
+            return ::ioctl(tool.terminal(), FIONREAD, &waiting) == 0 && waiting > 0;
+        },
+        20000);
     ASSERT_GT(waiting, 0) << "the typed line never reached the terminal's input";
     ASSERT_EQ(::write(answers, kEndlessTrace.data(), kEndlessTrace.size()), static_cast<ssize_t>(kEndlessTrace.size()));
     ::close(answers);

@@ -10,17 +10,6 @@
 
 namespace orbel::testing {
 
-const char* nameOf(Phase phase)
-{
-    switch (phase) {
-    case Phase::notice: return "notice";
-    case Phase::prompt: return "prompt";
-    case Phase::trace: return "trace";
-    case Phase::keyWait: return "key wait";
-    }
-    return "?";
-}
-
 std::vector<std::string> splitLines(const std::string& text)
 {
     std::vector<std::string> lines;

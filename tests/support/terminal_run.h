@@ -8,6 +8,7 @@
 // them inside ASSERT_NO_FATAL_FAILURE where what follows needs them done.
 #pragma once
 
+#include "support/run_phase.h"
 #include "support/tmux_session.h"
 
 #include <string>
@@ -15,15 +16,6 @@
 #include <vector>
 
 namespace orbel::testing {
-
-// The phases of a run, in order: the box up, a prompt waiting, the trace's
-// rows streaming, the key awaited.
-enum class Phase { notice,
-                   prompt,
-                   trace,
-                   keyWait };
-
-const char* nameOf(Phase phase);
 
 // The answers of the worked example, on one line, and the bits it ends with.
 inline const std::string kWorkedExampleLine = "27 6 5 0.6";
