@@ -47,7 +47,9 @@ void reach(PtySession& tool, Phase phase)
     tool.send("\r");
     ASSERT_TRUE(tool.waitFor(kBanner));
     tool.forgetOutputThrough(kBanner);
-    if (phase == Phase::trace) {
+    if (phase == Phase::prompt) {
+        ASSERT_TRUE(tool.waitFor(expected_text::kPromptX));
+    } else if (phase == Phase::trace) {
         const std::string row = orbel::testing::kTraceRowText + "\r\n";
         tool.send(orbel::testing::kEndlessTraceLine + "\r");
         ASSERT_TRUE(tool.waitFor(row));
