@@ -61,29 +61,19 @@ const Example kExamples[] = {
     {-std::numeric_limits<double>::quiet_NaN(), 6, "nan"},
 };
 
-TEST(FormatFixed, Examples)
+// One walk over the examples: the reference must know the rule before it
+// can judge, and formatFixed and each of its paths must give each example.
+TEST(FormatFixed, ExamplesThroughTheReferenceAndEachPath)
 {
     for (const Example& e : kExamples) {
-        EXPECT_EQ(format(e.value, e.decimals), e.text) << "value " << e.value << ", decimals " << e.decimals;
-    }
-}
-
-TEST(FormatFixed, ReferenceAgreesWithExamples)
-{
-    // The reference itself must know the rule before it can judge.
-    for (const Example& e : kExamples) {
-        EXPECT_EQ(orbel::reference::formatFixed(e.value, e.decimals), e.text) << e.value;
-    }
-}
-
-TEST(FormatFixed, EachPathGivesTheExamples)
-{
-    for (const Example& e : kExamples) {
+        SCOPED_TRACE(::testing::Message() << "value " << e.value << ", decimals " << e.decimals);
+        EXPECT_EQ(orbel::reference::formatFixed(e.value, e.decimals), e.text) << "the reference";
+        EXPECT_EQ(format(e.value, e.decimals), e.text) << "formatFixed";
         char text[orbel::kFixedTextCapacity];
-        EXPECT_EQ(std::string(text, orbel::formatFixedExact(e.value, e.decimals, text)), e.text) << e.value;
+        EXPECT_EQ(std::string(text, orbel::formatFixedExact(e.value, e.decimals, text)), e.text) << "the exact path";
         const char* end = orbel::formatFixedFast(e.value, e.decimals, text);
         if (end != nullptr) {
-            EXPECT_EQ(std::string(static_cast<const char*>(text), end), e.text) << e.value;
+            EXPECT_EQ(std::string(static_cast<const char*>(text), end), e.text) << "the fast path";
         }
     }
 }

@@ -1,4 +1,5 @@
 // The tool at a terminal: a pseudo-terminal of the test's own.
+#include "support/clock.h"
 #include "support/expected_texts.h"
 #include "support/pty_session.h"
 
@@ -37,9 +38,10 @@ void finishWorkedExample(PtySession& tool)
 {
     tool.send("27 6 5 0.6\r");
     ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
-    for (int i = 0; i < 500 && (tool.mode().c_lflag & ICANON) != 0; ++i) {
+    orbel::testing::eventually([&] {
         tool.drain(10);
-    }
+        return (tool.mode().c_lflag & ICANON) == 0;
+    });
     tool.send("q");
     EXPECT_EQ(tool.waitExit(), 0);
 }
@@ -186,25 +188,8 @@ TEST(KeyWait, ReportsDoNotCount)
     }
 }
 
-TEST_F(AtTerminal, CtrlCAtAPromptLeavesTheTerminalAsItWas)
-{
-    ASSERT_TRUE(tool.waitFor(expected_text::kPromptX));
-    tool.send("\x03");
-    EXPECT_EQ(tool.waitExit(), 128 + SIGINT);
-    EXPECT_TRUE(sameMode(tool.mode(), before));
-}
-
-TEST_F(AtTerminal, SignalsDuringTheKeyWaitRestoreTheTerminal)
-{
-    for (const int signo : {SIGTERM, SIGHUP, SIGQUIT}) {
-        PtySession t;
-        const termios mode = PtySession::modeOfNewTerminal();
-        ASSERT_NO_FATAL_FAILURE(startAtKeyWait(t));
-        t.signal(signo);
-        EXPECT_EQ(t.waitExit(), 128 + signo);
-        EXPECT_TRUE(sameMode(t.mode(), mode)) << "signal " << signo;
-    }
-}
+// How a signal (Ctrl+C among them) leaves the terminal, in each phase of the
+// run: signal_test.cpp.
 
 TEST_F(AtTerminal, EndOfInputAtAPromptRunsTheDialogueToItsEnd)
 {
@@ -327,6 +312,49 @@ TEST(NoticeInALocale, SendsNoControlByteOfItsOwnText)
         });
         EXPECT_EQ(control, text.end()) << "control byte " << int{static_cast<unsigned char>(*control)} << " at "
                                        << (control - text.begin());
+    }
+}
+
+// The box in a terminal of another character set than UTF-8: its Russian
+// letters in that set's own bytes where it has them (in Latin letters in
+// ASCII), its frame in ASCII fallbacks, no byte of UTF-8's box-drawing
+// characters; in UTF-8, those characters. The locales need not be
+// installed.
+TEST(NoticeInALocale, TheBoxIsInTheTerminalsCharacterSet)
+{
+    const struct {
+        const char* lang;
+        std::string attention; // "Внимание" as the terminal gets it
+        bool utf8Frame;
+    } cases[] = {
+        {"zz_ZZ.KOI8-R", "\xf7\xce\xc9\xcd\xc1\xce\xc9\xc5", false},
+        {"zz_ZZ.CP1251", "\xc2\xed\xe8\xec\xe0\xed\xe8\xe5", false},
+        {"zz_ZZ.ISO-8859-5", "\xb2\xdd\xd8\xdc\xd0\xdd\xd8\xd5", false},
+        {"zz_ZZ.CP866", "\x82\xad\xa8\xac\xa0\xad\xa8\xa5", false},
+        {"C", "Vnimanie", false},
+        {"zz_ZZ.UTF-8", "Внимание", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang);
+        PtySession tool;
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 40, 120, {"TERM=xterm", std::string("LANG=") + c.lang, "LC_ALL", "LC_CTYPE"}));
+        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+        tool.drain(100);
+        const std::string text = withoutOwnSequences(tool.output());
+        EXPECT_NE(text.find(c.attention + ", "), std::string::npos) << text;
+        if (c.utf8Frame) {
+            EXPECT_NE(text.find("\u250c\u2500\u2500\u2500\u2500"), std::string::npos) << text;
+            EXPECT_NE(text.find("\u2502"), std::string::npos) << text;
+            EXPECT_NE(text.find("\u2518"), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find("+" + std::string(20, '-')), std::string::npos) << "no frame of ASCII:\n"
+                                                                                << text;
+            EXPECT_NE(text.find("| "), std::string::npos) << text;
+            EXPECT_EQ(text.find("\xe2\x94"), std::string::npos) << "a box-drawing character of UTF-8:\n"
+                                                                 << text;
+        }
+        tool.send("\r");
+        ASSERT_TRUE(tool.waitFor(expected_text::kBanner));
     }
 }
 

@@ -1,11 +1,13 @@
-// Signals through the real executable at a pseudo-terminal of the test's own:
-// every signal that ends the tool puts the terminal back first and then ends
-// it by that very signal, in every phase of the run; a write past the
-// file-size limit fails like any other; a lone Escape counts by a deadline
-// that signals do not restart.
+// Signals through the real executable, at a pseudo-terminal of the test's
+// own and from a shell in a tmux server of the test's own: every signal that
+// ends the tool puts the terminal back first and then ends it by that very
+// signal, in every phase of the run (one table of them all); a terminal that
+// takes nothing, a signal at any moment of the start, storms of stops and
+// resizes; a lone Escape counts by a deadline that signals do not restart.
 #include "support/expected_texts.h"
 #include "support/clock.h"
 #include "support/pty_session.h"
+#include "support/terminal_run.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +18,15 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 using orbel::testing::nowMs;
+using orbel::testing::Phase;
 using orbel::testing::PtySession;
 using orbel::testing::sameMode;
+using orbel::testing::TerminalRun;
 
 const std::string kBanner = expected_text::kBanner + "\r\n";
 
@@ -31,41 +36,29 @@ const std::string kBanner = expected_text::kBanner + "\r\n";
 const std::string kEndInTheNotice = "\x18\x1b[?25h\x1b[?1006l\x1b[?1000l\x1b[?1049l";
 const std::string kEndElsewhere = "\x18\x1b[?1049l";
 
-enum class Phase { notice,
-                   prompt,
-                   trace,
-                   keyWait };
-
-const char* nameOf(Phase p)
-{
-    switch (p) {
-    case Phase::notice: return "notice";
-    case Phase::prompt: return "prompt";
-    case Phase::trace: return "trace";
-    case Phase::keyWait: return "key wait";
-    }
-    return "?";
-}
-
-// Brings a new run of the tool to `phase`.
+// Brings a new run of the tool at a pseudo-terminal to `phase`.
 void reach(PtySession& tool, Phase phase)
 {
     ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
-    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    ASSERT_TRUE(tool.waitFor(orbel::testing::kOkButton));
     if (phase == Phase::notice) {
         return;
     }
     tool.send("\r");
     ASSERT_TRUE(tool.waitFor(kBanner));
     tool.forgetOutputThrough(kBanner);
-    if (phase == Phase::trace) {
-        tool.send("27 6 2000000000 0.6\r");
-        ASSERT_TRUE(tool.waitFor("    0.00000000\r\n"));
-        tool.forgetOutputThrough("    0.00000000\r\n");
-        ASSERT_TRUE(tool.waitFor("    0.00000000\r\n")); // rows keep coming
+    if (phase == Phase::prompt) {
+        ASSERT_TRUE(tool.waitFor(expected_text::kPromptX));
+    } else if (phase == Phase::trace) {
+        const std::string row = orbel::testing::kTraceRowText + "\r\n";
+        tool.send(orbel::testing::kEndlessTraceLine + "\r");
+        ASSERT_TRUE(tool.waitFor(row));
+        tool.forgetOutputThrough(row);
+        ASSERT_TRUE(tool.waitFor(row)); // rows keep coming
     } else if (phase == Phase::keyWait) {
-        tool.send("27 6 5 0.6\r");
-        ASSERT_TRUE(tool.waitFor("01001"));
+        tool.send(orbel::testing::kWorkedExampleLine + "\r");
+        ASSERT_TRUE(tool.waitFor(orbel::testing::kWorkedExampleBits));
+        EXPECT_EQ(tool.waitExit(200), -1) << "the tool should wait for a key";
     }
 }
 
@@ -74,17 +67,80 @@ bool endsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-struct SignalCase {
+constexpr unsigned inPhase(Phase p)
+{
+    return 1u << static_cast<unsigned>(p);
+}
+constexpr unsigned kEveryPhase = inPhase(Phase::notice) | inPhase(Phase::prompt) | inPhase(Phase::trace) |
+                                 inPhase(Phase::keyWait);
+
+// A signal that ends the run, and the phases it is sent in: to the tool
+// alone at a pseudo-terminal of its own (then its exit status, the
+// terminal's mode and the bytes it wrote last are checked), and to the tool
+// started from a shell in tmux (then the shell's screen, the pane's modes,
+// `stty -g` and the shell's word on how the tool ended).
+struct Ending {
     const char* name;
     int signo;
+    bool byCtrlC;          // typed at the terminal as Ctrl+C, rather than sent from outside
+    const char* shellNote; // what the shell says of a command that the signal ended
+    unsigned atPty;        // phases (inPhase bits)
+    unsigned inShell;
 };
 
-void PrintTo(const SignalCase& c, std::ostream* os)
+const Ending kEndings[] = {
+    {"SIGTERM", SIGTERM, false, "Terminated", kEveryPhase, kEveryPhase},
+    {"SIGHUP", SIGHUP, false, "Hangup", kEveryPhase, kEveryPhase},
+    {"SIGQUIT", SIGQUIT, false, "Quit", kEveryPhase, kEveryPhase},
+    {"SIGINT", SIGINT, false, "", kEveryPhase, 0},
+    {"CtrlC", SIGINT, true, "", inPhase(Phase::prompt), inPhase(Phase::prompt)},
+    {"SIGUSR1", SIGUSR1, false, "User defined signal 1", kEveryPhase, inPhase(Phase::notice)},
+    {"SIGUSR2", SIGUSR2, false, "User defined signal 2", kEveryPhase, inPhase(Phase::prompt)},
+    {"SIGALRM", SIGALRM, false, "Alarm clock", kEveryPhase, inPhase(Phase::notice) | inPhase(Phase::trace)},
+    {"SIGVTALRM", SIGVTALRM, false, "Virtual timer expired", kEveryPhase, inPhase(Phase::keyWait)},
+    {"SIGPROF", SIGPROF, false, "Profiling timer expired", kEveryPhase, inPhase(Phase::notice)},
+    {"SIGXCPU", SIGXCPU, false, "CPU time limit exceeded", kEveryPhase, inPhase(Phase::trace) | inPhase(Phase::keyWait)},
+    {"SIGIO", SIGIO, false, nullptr, kEveryPhase, 0},
+    {"SIGPWR", SIGPWR, false, nullptr, kEveryPhase, 0},
+    {"SIGSYS", SIGSYS, false, nullptr, kEveryPhase, 0},
+    {"SIGTRAP", SIGTRAP, false, nullptr, kEveryPhase, 0},
+    {"SIGABRT", SIGABRT, false, nullptr, kEveryPhase, 0},
+    {"SIGRTMIN", SIGRTMIN, false, nullptr, kEveryPhase, 0},
+    {"SIGRTMAX", SIGRTMAX, false, nullptr, kEveryPhase, 0},
+};
+
+enum class Where { pty,
+                   shell };
+
+// One run of the table: a signal, a phase, a terminal.
+struct SignalRun {
+    const Ending* ending;
+    Phase phase;
+    Where where;
+};
+
+void PrintTo(const SignalRun& r, std::ostream* os)
 {
-    *os << c.name;
+    *os << r.ending->name << " in the " << nameOf(r.phase) << (r.where == Where::pty ? " at a pty" : " from a shell");
 }
 
-class EndingSignal : public ::testing::TestWithParam<SignalCase> {
+std::vector<SignalRun> everySignalRun()
+{
+    std::vector<SignalRun> runs;
+    for (const Ending& e : kEndings) {
+        for (const Phase phase : {Phase::notice, Phase::prompt, Phase::trace, Phase::keyWait}) {
+            if ((e.atPty & inPhase(phase)) != 0) {
+                runs.push_back({&e, phase, Where::pty});
+            }
+            if ((e.inShell & inPhase(phase)) != 0) {
+                runs.push_back({&e, phase, Where::shell});
+            }
+        }
+    }
+    return runs;
+}
+
+class EndingSignal : public ::testing::TestWithParam<SignalRun> {
 protected:
     // No core files from the signals whose default action writes one.
     static void SetUpTestSuite()
@@ -94,31 +150,60 @@ protected:
     }
 };
 
+// However the run is ended by a signal, the terminal is left as it was, and
+// the tool is ended by that very signal.
 TEST_P(EndingSignal, RestoresTheTerminalThenEndsTheToolByItself)
 {
-    const int signo = GetParam().signo;
-    for (const Phase phase : {Phase::notice, Phase::prompt, Phase::trace, Phase::keyWait}) {
-        SCOPED_TRACE(nameOf(phase));
+    const SignalRun r = GetParam();
+    const Ending& e = *r.ending;
+    if (r.where == Where::pty) {
         PtySession tool;
         const termios before = PtySession::modeOfNewTerminal();
-        ASSERT_NO_FATAL_FAILURE(reach(tool, phase));
-        tool.signal(signo);
-        EXPECT_EQ(tool.waitExit(), 128 + signo) << "not ended by the signal itself";
+        ASSERT_NO_FATAL_FAILURE(reach(tool, r.phase));
+        if (e.byCtrlC) {
+            tool.send("\x03");
+        } else {
+            tool.signal(e.signo);
+        }
+        EXPECT_EQ(tool.waitExit(), 128 + e.signo) << "not ended by the signal itself";
         EXPECT_TRUE(sameMode(tool.mode(), before));
-        const std::string& end = phase == Phase::notice ? kEndInTheNotice : kEndElsewhere;
+        const std::string& end = r.phase == Phase::notice ? kEndInTheNotice : kEndElsewhere;
         EXPECT_TRUE(endsWith(tool.output(), end)) << "the terminal was not put back last";
+        return;
     }
+    if (!orbel::testing::tmuxMissing().empty()) {
+        GTEST_SKIP() << orbel::testing::tmuxMissing();
+    }
+    TerminalRun run;
+    ASSERT_NO_FATAL_FAILURE(run.startTool());
+    ASSERT_NO_FATAL_FAILURE(run.reach(r.phase));
+    if (r.phase == Phase::trace) {
+        run.term.resize(90, 40); // and a resize while the rows stream
+        ASSERT_TRUE(run.waitForPane("#{pane_width}", "90"));
+    }
+    const pid_t tool = run.tool();
+    ASSERT_GT(tool, 0);
+    if (e.byCtrlC) {
+        run.term.key("C-c");
+    } else {
+        ::kill(tool, e.signo);
+    }
+    run.expectTerminalRestored(e.shellNote != nullptr ? e.shellNote : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, EndingSignal,
-    ::testing::Values(SignalCase{"SIGUSR1", SIGUSR1}, SignalCase{"SIGUSR2", SIGUSR2}, SignalCase{"SIGALRM", SIGALRM},
-                      SignalCase{"SIGVTALRM", SIGVTALRM}, SignalCase{"SIGPROF", SIGPROF},
-                      SignalCase{"SIGXCPU", SIGXCPU}, SignalCase{"SIGIO", SIGIO}, SignalCase{"SIGPWR", SIGPWR},
-                      SignalCase{"SIGSYS", SIGSYS}, SignalCase{"SIGTRAP", SIGTRAP}, SignalCase{"SIGABRT", SIGABRT},
-                      SignalCase{"SIGRTMIN", SIGRTMIN}, SignalCase{"SIGRTMAX", SIGRTMAX},
-                      SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGINT", SIGINT}),
-    [](const ::testing::TestParamInfo<SignalCase>& c) { return std::string(c.param.name); });
+std::string nameOfRun(const ::testing::TestParamInfo<SignalRun>& info)
+{
+    static const char* const kPhaseNames[] = {"Notice", "Prompt", "Trace", "KeyWait"};
+    return std::string(info.param.ending->name) + "_" + kPhaseNames[static_cast<int>(info.param.phase)] +
+           (info.param.where == Where::pty ? "_Pty" : "_Shell");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::ValuesIn(everySignalRun()), nameOfRun);
+
+struct SignalCase {
+    const char* name;
+    int signo;
+};
 
 // A terminal that takes nothing during the trace: its output paused with
 // Ctrl+S, or its reader no longer reading. An ending signal from outside
@@ -173,49 +258,6 @@ TEST(PausedTerminal, AnEndingSignalStillPutsTheMainScreenBack)
     }
 }
 
-// A trace to a file under `ulimit -f`: the write past the limit fails
-// instead of killing the tool, and the run ends at once with status 1.
-TEST(FileSizeLimit, WritesPastItFailAndTheRunEndsWithItsStatus)
-{
-    char path[] = "/tmp/orbel-fsize-XXXXXX";
-    const int out = ::mkstemp(path);
-    ASSERT_GE(out, 0);
-    ::unlink(path);
-    int answers[2];
-    ASSERT_EQ(::pipe(answers), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid(); // no terminal: the key wait ends at once
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        ::dup2(answers[0], 0);
-        ::dup2(out, 1);
-        ::close(answers[0]);
-        ::close(answers[1]);
-        ::execl(ORBEL_TOOL_PATH, ORBEL_TOOL_PATH, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(answers[0]);
-    const char typed[] = "27 6 100000 0.6\n";
-    ASSERT_EQ(::write(answers[1], typed, sizeof typed - 1), static_cast<ssize_t>(sizeof typed - 1));
-    ::close(answers[1]);
-    int status = 0;
-    const long long deadline = nowMs() + 60000;
-    pid_t done = 0;
-    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 && nowMs() < deadline) {
-        ::usleep(20000);
-    }
-    if (done == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
-    ASSERT_EQ(done, pid) << "the run did not end";
-    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-    EXPECT_EQ(::lseek(out, 0, SEEK_END), 4096) << "the file should be filled up to the limit";
-    ::close(out);
-}
-
 // A lone Escape while the terminal's size keeps changing: each resize
 // interrupts the wait, but the Escape still counts once its time is up.
 class EscapeDuringResizes : public ::testing::Test {
@@ -225,15 +267,11 @@ protected:
     template <class Done>
     bool resizeUntil(PtySession& tool, Done done)
     {
-        const long long deadline = nowMs() + 10000;
-        for (int i = 0; nowMs() < deadline; ++i) {
-            tool.resize(static_cast<unsigned short>(24 + i % 2), 80);
-            if (done()) {
-                return true;
-            }
-            ::usleep(20000);
-        }
-        return false;
+        int i = 0;
+        return orbel::testing::eventually([&] {
+            tool.resize(static_cast<unsigned short>(24 + i++ % 2), 80);
+            return done();
+        });
     }
 };
 

@@ -153,16 +153,21 @@ TEST(StreamFaults, NonBlockingInputPipeWithLateAnswers)
 
 TEST(StreamFaults, FileSizeLimit)
 {
-    // The file takes bytes up to its limit and the write past it fails (no
-    // SIGXFSZ ends the run, the failure does): what the file holds is the
-    // start of the whole.
+    // A trace to a file under `ulimit -f`, the answers through a pipe, with
+    // SIGXFSZ at its default action: the file takes bytes up to its limit,
+    // and the write past it fails instead of killing the tool (the run ends
+    // with status 1, not by the signal); what the file holds is the start of
+    // the whole.
+    ASSERT_NE(std::signal(SIGXFSZ, SIG_DFL), SIG_ERR); // what the tool inherits
     ToolOptions o;
+    o.inputKind = InputKind::pipe;
     o.input = kHeavyTrace;
     o.outputKind = OutputKind::file;
     o.fileSizeLimit = 100000;
     const ToolRun r = runTool(o);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 1) << "not 128 + SIGXFSZ: the signal must not end the run";
     EXPECT_EQ(r.err, "orbel: cannot write the output: File too large\n");
+    EXPECT_EQ(r.out.size(), 100000u) << "the file should be filled up to the limit";
     EXPECT_TRUE(r.out == referenceOf(kHeavyTrace).substr(0, 100000));
 }
 
@@ -540,20 +545,24 @@ TEST(StreamFaults, NothingTypedAheadReachesTheShellAfterAFailure)
                             ORBEL_TOOL_PATH}));
     // The launcher opens the pipe for reading: it has a reader once this opens.
     int answers = -1;
-    for (const long long giveUpAt = nowMs() + 20000; answers < 0 && nowMs() < giveUpAt;) {
-        answers = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-        tool.drain(10);
-    }
+    orbel::testing::eventually(
+        [&] {
+            tool.drain(10);
+            return (answers = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) >= 0;
+        },
+        20000);
     ASSERT_GE(answers, 0);
     ASSERT_TRUE(tool.waitFor("[  OK  ]"));
     tool.send("\r");
     ASSERT_TRUE(tool.waitFor("\x1b[H\x1b[2J")); // the notice is gone, the dialogue's screen begun
     tool.send("typed ahead\r");
     int waiting = 0;
-    for (const long long giveUpAt = nowMs() + 20000; waiting == 0 && nowMs() < giveUpAt;) {
-        tool.drain(10);
-        ::ioctl(tool.terminal(), FIONREAD, &waiting);
-    }
+    orbel::testing::eventually(
+        [&] {
+            tool.drain(10);
+            return ::ioctl(tool.terminal(), FIONREAD, &waiting) == 0 && waiting > 0;
+        },
+        20000);
     ASSERT_GT(waiting, 0) << "the typed line never reached the terminal's input";
     ASSERT_EQ(::write(answers, kEndlessTrace.data(), kEndlessTrace.size()), static_cast<ssize_t>(kEndlessTrace.size()));
     ::close(answers);

@@ -1,13 +1,18 @@
 // The start-up notice and the tool's own screen on a POSIX terminal: tmux
-// servers of the tests' own, with a shell from which the tool is started.
+// servers of the tests' own, with a shell from which the tool is started
+// (support/terminal_run.h: the steps of a run). How a signal that ends the
+// tool leaves the terminal is tested with the other signals, in
+// signal_test.cpp.
 #include "notice.h"
-#include "support/expected_texts.h"
 #include "support/cp1251.h"
-#include "support/tmux_session.h"
+#include "support/expected_texts.h"
+#include "support/terminal_run.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,29 +24,16 @@
 
 namespace {
 
+using orbel::testing::kOkButton;
+using orbel::testing::Phase;
+using orbel::testing::readFile;
 using orbel::testing::shellQuote;
-using orbel::testing::TmuxSession;
+using orbel::testing::splitLines;
+using orbel::testing::TerminalRun;
+using orbel::testing::ToolStart;
 
 const std::string& kBanner = expected_text::kBanner;
-const std::string kOk = "[  OK  ]";
-
-std::vector<std::string> splitLines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+const std::string& kOk = kOkButton;
 
 // Where text first stands on the screen: 1-based row and column, counted in
 // characters (each UTF-8 character takes one column here).
@@ -64,6 +56,16 @@ bool locate(const std::string& screen, const std::string& text, int& row, int& c
     return false;
 }
 
+// Columns of a line of UTF-8 text (each character one column here).
+int widthOf(const std::string& line)
+{
+    int width = 0;
+    for (const char c : line) {
+        width += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
+    }
+    return width;
+}
+
 // A left click as a terminal reports it with SGR mouse reporting on.
 std::string clickAt(int row, int column)
 {
@@ -71,11 +73,12 @@ std::string clickAt(int row, int column)
     return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
 }
 
-// The phases of a run, in order.
-enum class Phase { notice,
-                   prompt,
-                   trace,
-                   keyWait };
+// The wheel turned down (button 65) or up (64) at a place, as SGR mouse
+// reporting sends it.
+std::string wheelAt(bool down, int row, int column)
+{
+    return "\x1b[<" + std::string(down ? "65" : "64") + ";" + std::to_string(column) + ";" + std::to_string(row) + "M";
+}
 
 class Terminal : public ::testing::Test {
 protected:
@@ -86,233 +89,10 @@ protected:
         }
     }
 
-    // Brings the started tool to `phase`: the box up, a prompt waiting, the
-    // trace's rows streaming, or the key awaited.
-    void reach(Phase phase)
-    {
-        ASSERT_TRUE(term.waitForScreen(kOk));
-        if (phase == Phase::notice) {
-            return;
-        }
-        term.key("Enter");
-        ASSERT_TRUE(term.waitForScreen(kBanner));
-        if (phase == Phase::trace) {
-            term.type("27 6 2000000000 0.6");
-            term.key("Enter");
-            ASSERT_TRUE(term.waitForScreen("    0.00000000"));
-        } else if (phase == Phase::keyWait) {
-            term.type("27 6 5 0.6");
-            term.key("Enter");
-            ASSERT_TRUE(term.waitForScreen("01001"));
-        }
-    }
-
-    // Starts the tool from the shell, with the shell's `stty -g` taken before
-    // and after the run into files of the test's own; `redirect` is added to
-    // the tool's command line.
-    void startTool(int columns = 120, int rows = 45, const std::string& lang = "C.UTF-8",
-                   const std::string& redirect = "")
-    {
-        ASSERT_TRUE(term.start(columns, rows, lang));
-        modeBefore = tempPath("before");
-        modeAfter = tempPath("after");
-        term.type("clear; printf 'first line\\nsecond line\\n'");
-        term.key("Enter");
-        ASSERT_TRUE(term.waitForScreen("second line"));
-        // The command is a script of the test's own, to keep the typed line short.
-        script = tempPath("run.sh");
-        // Ctrl+C ends the tool; the script shell goes on to its last line.
-        std::ofstream(script) << "trap true INT\n"
-                              << "stty -g > " << modeBefore << "\n"
-                              << launcher << shellQuote(ORBEL_TOOL_PATH) << redirect << "\n"
-                              << "stty -g > " << modeAfter << "\n";
-        term.type("sh " + script);
-        ASSERT_TRUE(term.waitForScreen("run.sh"));
-        shellScreen = term.screen();
-        term.key("Enter");
-    }
-
-    std::string tempPath(const std::string& what)
-    {
-        static int counter = 0;
-        return "/tmp/orbel-" + std::to_string(::getpid()) + "-" + std::to_string(++counter) + what;
-    }
-
-    ~Terminal() override
-    {
-        for (const std::string& path : {modeBefore, modeAfter, script}) {
-            if (!path.empty()) {
-                ::unlink(path.c_str());
-            }
-        }
-    }
-
-    void dismissWithEnter()
-    {
-        ASSERT_TRUE(term.waitForScreen(kOk));
-        term.key("Enter");
-        ASSERT_TRUE(term.waitForScreen(kBanner));
-    }
-
-    // The run has ended and left the terminal as the shell had it. The shell
-    // may have a word of its own on how the tool ended (`shellNote`).
-    void expectTerminalRestored(const std::string& shellNote = "")
-    {
-        for (int i = 0; i < 250 && readFile(modeAfter).empty(); ++i) {
-            ::usleep(20000);
-        }
-        // The shell's screen: as before the run, then the next prompt.
-        std::vector<std::string> before = splitLines(shellScreen);
-        std::size_t used = before.size();
-        while (used > 0 && before[used - 1].empty()) {
-            --used;
-        }
-        if (!shellNote.empty()) {
-            before.insert(before.begin() + static_cast<std::ptrdiff_t>(used++), shellNote);
-        }
-        // The shell's next prompt, however busy the machine.
-        std::vector<std::string> after = splitLines(term.screen());
-        for (int i = 0; i < 250 && (after.size() <= used || after[used].empty()); ++i) {
-            ::usleep(20000);
-            after = splitLines(term.screen());
-        }
-        EXPECT_EQ(term.paneFormat("#{alternate_on}"), "0") << "still in the alternate screen";
-        EXPECT_EQ(term.paneFormat("#{mouse_any_flag}"), "0") << "mouse reporting left on";
-        EXPECT_EQ(term.paneFormat("#{cursor_flag}"), "1") << "cursor left hidden";
-        EXPECT_FALSE(readFile(modeBefore).empty());
-        EXPECT_EQ(readFile(modeAfter), readFile(modeBefore)) << "stty -g differs";
-        ASSERT_GT(after.size(), used);
-        for (std::size_t i = 0; i < used; ++i) {
-            EXPECT_EQ(after[i], before[i]) << "row " << i + 1;
-        }
-        EXPECT_EQ(after[used], "$") << "something of the run, or of a key, reached the shell";
-    }
-
-    TmuxSession term;
-    std::string launcher; // what the tool is started through ("env ... luit ... ")
-    std::string modeBefore;
-    std::string modeAfter;
-    std::string script;
-    std::string shellScreen;
+    TerminalRun run;
+    orbel::testing::TmuxSession& term = run.term;
 };
 
-TEST_F(Terminal, WholeRunLeavesTheShellScreenAsItWas)
-{
-    startTool();
-    dismissWithEnter();
-    // The dialogue runs on a cleared screen, from the top left.
-    const std::vector<std::string> lines = splitLines(term.screen());
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0], kBanner);
-    EXPECT_EQ(lines[1], "Input x (dec):");
-    term.type("27 6 5 0.6");
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen("01001"));
-    term.key("F1");
-    expectTerminalRestored();
-}
-
-TEST_F(Terminal, BoxShowsEveryLineOfTheNotice)
-{
-    startTool();
-    ASSERT_TRUE(term.waitForScreen(kOk));
-    const std::string screen = term.screen();
-    std::vector<std::string> notice = splitLines(orbel::testing::cp1251ToUtf8(orbel::kNoticeText));
-    ASSERT_EQ(notice.size(), 24u);
-    for (const std::string& line : notice) {
-        if (!line.empty()) {
-            EXPECT_NE(screen.find(line), std::string::npos) << "not on the screen: " << line;
-        }
-    }
-    EXPECT_NE(screen.find("Orbel"), std::string::npos);
-    EXPECT_NE(screen.find("(i)"), std::string::npos);
-    EXPECT_NE(screen.find("[x]"), std::string::npos);
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen(kBanner));
-    term.key("C-c");
-    expectTerminalRestored();
-}
-
-// In the C locale's ASCII, which has no Cyrillic, the Russian words show in
-// Latin letters, so that they can still be read.
-TEST_F(Terminal, WithoutCyrillicTheLettersShowInLatin)
-{
-    startTool(120, 45, "C");
-    ASSERT_TRUE(term.waitForScreen(kOk));
-    const std::string screen = term.screen();
-    EXPECT_NE(screen.find("Input x (dec): vvodim  27 (= 011011b)"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("Vnimanie, AVTOR NE NESET NIKAKOI OTVETSTVENNOSTI za programmu i VSE chto ona delaet!"),
-              std::string::npos)
-        << screen;
-    EXPECT_EQ(screen.find('?'), std::string::npos) << screen;
-    for (const char c : screen) {
-        ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "a byte outside ASCII in a terminal without UTF-8";
-    }
-    term.key("Escape");
-    ASSERT_TRUE(term.waitForScreen(kBanner));
-    term.key("C-c");
-    expectTerminalRestored();
-}
-
-struct Dismissal {
-    const char* name;
-    const char* target; // text to click at, or nullptr for a key
-    const char* key;
-};
-
-void PrintTo(const Dismissal& d, std::ostream* os)
-{
-    *os << d.name;
-}
-
-class DismissingTheBox : public Terminal, public ::testing::WithParamInterface<Dismissal> {};
-
-TEST_P(DismissingTheBox, LetsTheDialogueBegin)
-{
-    startTool();
-    ASSERT_TRUE(term.waitForScreen(kOk));
-    const Dismissal& d = GetParam();
-    if (d.target != nullptr) {
-        int row = 0;
-        int column = 0;
-        ASSERT_TRUE(locate(term.screen(), d.target, row, column));
-        term.sendBytes(clickAt(row, column + 1));
-    } else {
-        term.key(d.key);
-    }
-    ASSERT_TRUE(term.waitForScreen(kBanner));
-    EXPECT_EQ(splitLines(term.screen())[0], kBanner);
-    term.type("27 6 5 0.6");
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen("01001"));
-    term.key("q");
-    expectTerminalRestored();
-}
-
-INSTANTIATE_TEST_SUITE_P(Ways, DismissingTheBox,
-                         ::testing::Values(Dismissal{"Enter", nullptr, "Enter"}, Dismissal{"Escape", nullptr, "Escape"},
-                                           Dismissal{"Space", nullptr, "Space"}, Dismissal{"ClickOk", "[  OK  ]", nullptr},
-                                           Dismissal{"ClickClose", "[x]", nullptr}),
-                         [](const ::testing::TestParamInfo<Dismissal>& way) { return std::string(way.param.name); });
-
-TEST_F(Terminal, OtherKeysAndClicksLeaveTheBoxUp)
-{
-    startTool();
-    ASSERT_TRUE(term.waitForScreen(kOk));
-    term.type("a");
-    term.key("F1");
-    term.key("Up");
-    term.key("Tab");
-    term.sendBytes(clickAt(1, 1));
-    ASSERT_TRUE(term.waitUntilInputTaken(term.foregroundChild())) << "the tool never took the keys";
-    EXPECT_NE(term.screen().find(kOk), std::string::npos) << "the box went away";
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen(kBanner));
-    term.key("C-c");
-    expectTerminalRestored();
-}
-
-// Every text row of the box between its borders, at the screen width.
 // What is wrong with the box on the screen for a terminal `columns` wide:
 // a row wider than that, a row without its right border, too few rows;
 // empty where nothing is.
@@ -324,11 +104,7 @@ std::string boxFault(const std::string& screen, int columns)
             continue;
         }
         ++boxRows;
-        int width = 0;
-        for (const char c : line) {
-            width += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
-        }
-        if (width > columns) {
+        if (widthOf(line) > columns) {
             return "a row wider than " + std::to_string(columns) + ": " + line;
         }
         if (line.substr(line.size() - 3) != "\u2502") {
@@ -343,130 +119,186 @@ void expectBoxWithin(const std::string& screen, int columns)
     EXPECT_EQ(boxFault(screen, columns), "") << screen;
 }
 
-TEST_F(Terminal, NarrowTerminalWrapsLongLinesAtBlanks)
-{
-    startTool(60, 50);
-    ASSERT_TRUE(term.waitForScreen(kOk));
-    const std::string screen = term.screen();
-    expectBoxWithin(screen, 60);
-    // The first line, too long for this width, is broken between words.
-    EXPECT_NE(screen.find("ОТВЕТСТВЕННОСТИ"), std::string::npos);
-    EXPECT_NE(screen.find("делает!"), std::string::npos);
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen(kBanner));
-    term.key("C-c");
-    expectTerminalRestored();
-}
+// ---------------------------------------------------------------------------
+// The notice: shown, looked at while it is up, dismissed; the run then ends
+// with Ctrl+C at the first prompt and the terminal is as it was.
 
-TEST_F(Terminal, ResizingRedrawsTheBox)
-{
-    startTool(120, 45);
-    ASSERT_TRUE(term.waitForScreen(kOk));
-    term.resize(70, 45);
-    orbel::testing::eventually([&] { return boxFault(term.screen(), 70).empty(); });
-    expectBoxWithin(term.screen(), 70);
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen(kBanner));
-    term.key("C-c");
-    expectTerminalRestored();
-}
-
-TEST_F(Terminal, CtrlCAtAPromptRestoresTheTerminal)
-{
-    startTool();
-    dismissWithEnter();
-    term.key("C-c");
-    expectTerminalRestored();
-}
-
-TEST_F(Terminal, SigtermDuringTheBoxRestoresTheTerminal)
-{
-    startTool();
-    ASSERT_TRUE(term.waitForScreen(kOk));
-    const pid_t tool = term.foregroundChild();
-    ASSERT_GT(tool, 0);
-    ::kill(tool, SIGTERM);
-    expectTerminalRestored("Terminated");
-}
-
-TEST_F(Terminal, SigtermDuringTheKeyWaitRestoresTheTerminal)
-{
-    startTool();
-    dismissWithEnter();
-    term.type("27 6 5 0.6");
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen("01001"));
-    const pid_t tool = term.foregroundChild();
-    ASSERT_GT(tool, 0);
-    ::kill(tool, SIGTERM);
-    expectTerminalRestored("Terminated");
-}
-
-} // namespace
-
-namespace {
-
-struct Ending {
+struct NoticeCase {
     const char* name;
-    int signo;
-    Phase phase;
+    ToolStart start;
+    void (*whileUp)(TerminalRun& run); // what is checked (and done) while the box is up
+    const char* dismissKey;
+    std::string dialogueShows = kBanner;                // once the box is gone
+    void (*afterDismissal)(TerminalRun& run) = nullptr; // checked then, where given
 };
 
-void PrintTo(const Ending& e, std::ostream* os)
+void PrintTo(const NoticeCase& c, std::ostream* os)
 {
-    *os << e.name;
+    *os << c.name;
 }
 
-// What the shell says of a command that a signal ended.
-const char* shellNoteOf(int signo)
+void everyLineOfTheNotice(TerminalRun& run)
 {
-    switch (signo) {
-    case SIGHUP: return "Hangup";
-    case SIGQUIT: return "Quit";
-    case SIGUSR1: return "User defined signal 1";
-    case SIGUSR2: return "User defined signal 2";
-    case SIGALRM: return "Alarm clock";
-    case SIGVTALRM: return "Virtual timer expired";
-    case SIGPROF: return "Profiling timer expired";
-    case SIGXCPU: return "CPU time limit exceeded";
-    default: return "Terminated";
+    const std::string screen = run.term.screen();
+    std::vector<std::string> notice = splitLines(orbel::testing::cp1251ToUtf8(orbel::kNoticeText));
+    ASSERT_EQ(notice.size(), 24u);
+    for (const std::string& line : notice) {
+        if (!line.empty()) {
+            EXPECT_NE(screen.find(line), std::string::npos) << "not on the screen: " << line;
+        }
+    }
+    EXPECT_NE(screen.find("Orbel"), std::string::npos);
+    EXPECT_NE(screen.find("(i)"), std::string::npos);
+    EXPECT_NE(screen.find("[x]"), std::string::npos);
+}
+
+// In the C locale's ASCII, which has no Cyrillic, the Russian words show in
+// Latin letters, so that they can still be read.
+void russianInLatinLetters(TerminalRun& run)
+{
+    const std::string screen = run.term.screen();
+    EXPECT_NE(screen.find("Input x (dec): vvodim  27 (= 011011b)"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Vnimanie, AVTOR NE NESET NIKAKOI OTVETSTVENNOSTI za programmu i VSE chto ona delaet!"),
+              std::string::npos)
+        << screen;
+    EXPECT_EQ(screen.find('?'), std::string::npos) << screen;
+    for (const char c : screen) {
+        ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "a byte outside ASCII in a terminal without UTF-8";
     }
 }
 
-class EndingBySignal : public Terminal, public ::testing::WithParamInterface<Ending> {};
-
-// However the run is ended by a signal, the terminal is left as it was.
-TEST_P(EndingBySignal, RestoresTheTerminal)
+void otherKeysAndClicks(TerminalRun& run)
 {
-    const Ending e = GetParam();
-    startTool();
-    ASSERT_NO_FATAL_FAILURE(reach(e.phase));
-    if (e.phase == Phase::trace) {
-        term.resize(90, 40); // and a resize while the rows stream
-        ASSERT_TRUE(orbel::testing::eventually([&] { return term.paneFormat("#{pane_width}") == "90"; }));
-    }
-    const pid_t tool = term.foregroundChild();
-    ASSERT_GT(tool, 0);
-    ::kill(tool, e.signo);
-    expectTerminalRestored(shellNoteOf(e.signo));
+    run.term.type("a");
+    run.term.key("F1");
+    run.term.key("Up");
+    run.term.key("Tab");
+    run.term.sendBytes(clickAt(1, 1));
+    ASSERT_TRUE(run.term.waitUntilInputTaken(run.tool())) << "the tool never took the keys";
+    EXPECT_NE(run.term.screen().find(kOk), std::string::npos) << "the box went away";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, EndingBySignal,
-    ::testing::Values(Ending{"HupAtNotice", SIGHUP, Phase::notice}, Ending{"QuitAtNotice", SIGQUIT, Phase::notice},
-                      Ending{"TermAtPrompt", SIGTERM, Phase::prompt}, Ending{"HupAtPrompt", SIGHUP, Phase::prompt},
-                      Ending{"QuitAtPrompt", SIGQUIT, Phase::prompt}, Ending{"TermInTrace", SIGTERM, Phase::trace},
-                      Ending{"HupInTrace", SIGHUP, Phase::trace}, Ending{"QuitInTrace", SIGQUIT, Phase::trace},
-                      Ending{"HupAtKeyWait", SIGHUP, Phase::keyWait}, Ending{"QuitAtKeyWait", SIGQUIT, Phase::keyWait},
-                      Ending{"Usr1AtNotice", SIGUSR1, Phase::notice}, Ending{"Usr2AtPrompt", SIGUSR2, Phase::prompt},
-                      Ending{"AlrmInTrace", SIGALRM, Phase::trace}, Ending{"VtalrmAtKeyWait", SIGVTALRM, Phase::keyWait},
-                      Ending{"ProfAtNotice", SIGPROF, Phase::notice}, Ending{"XcpuInTrace", SIGXCPU, Phase::trace},
-                      Ending{"AlrmAtNotice", SIGALRM, Phase::notice}, Ending{"XcpuAtKeyWait", SIGXCPU, Phase::keyWait}),
-    [](const ::testing::TestParamInfo<Ending>& ending) { return std::string(ending.param.name); });
+// The first line, too long for this width, is broken between words.
+void wrappedAtBlanks(TerminalRun& run)
+{
+    const std::string screen = run.term.screen();
+    expectBoxWithin(screen, 60);
+    EXPECT_NE(screen.find("ОТВЕТСТВЕННОСТИ"), std::string::npos);
+    EXPECT_NE(screen.find("делает!"), std::string::npos);
+}
 
-} // namespace
+void redrawnNarrower(TerminalRun& run)
+{
+    run.term.resize(70, 45);
+    run.waitUntil([&] { return boxFault(run.term.screen(), 70).empty(); });
+    expectBoxWithin(run.term.screen(), 70);
+}
 
-namespace {
+// Below the smallest box, the plain form: framed lines without addressing,
+// which Enter dismisses.
+void plainFormWhenTooSmall(TerminalRun& run)
+{
+    run.term.resize(12, 5);
+    ASSERT_TRUE(run.waitForScreen("continue."));
+    const std::string screen = run.term.screen();
+    EXPECT_EQ(screen.find("\u2502"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("+-"), std::string::npos) << screen;
+}
+
+void plainFormGone(TerminalRun& run)
+{
+    EXPECT_EQ(run.term.screen().find("continue."), std::string::npos);
+    run.term.resize(80, 24);
+}
+
+ToolStart sized(int columns, int rows, const std::string& lang = "C.UTF-8")
+{
+    ToolStart s;
+    s.columns = columns;
+    s.rows = rows;
+    s.lang = lang;
+    return s;
+}
+
+const NoticeCase kNoticeCases[] = {
+    {"EveryLineOfTheNotice", sized(120, 45), everyLineOfTheNotice, "Enter"},
+    {"WithoutCyrillicTheLettersShowInLatin", sized(120, 45, "C"), russianInLatinLetters, "Escape"},
+    {"OtherKeysAndClicksLeaveTheBoxUp", sized(120, 45), otherKeysAndClicks, "Enter"},
+    {"NarrowTerminalWrapsLongLinesAtBlanks", sized(60, 50), wrappedAtBlanks, "Enter"},
+    {"ResizingRedrawsTheBox", sized(120, 45), redrawnNarrower, "Enter"},
+    // The banner has scrolled away on five rows.
+    {"TooSmallForABoxShowsThePlainForm", sized(80, 24), plainFormWhenTooSmall, "Enter", "Input x (dec", plainFormGone},
+};
+
+class Notice : public Terminal, public ::testing::WithParamInterface<NoticeCase> {};
+
+TEST_P(Notice, ShowsAsItShouldUntilDismissed)
+{
+    const NoticeCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(run.startTool(c.start));
+    ASSERT_NO_FATAL_FAILURE(run.waitForNotice());
+    ASSERT_NO_FATAL_FAILURE(c.whileUp(run));
+    term.key(c.dismissKey);
+    ASSERT_TRUE(run.waitForScreen(c.dialogueShows)) << term.screen();
+    if (c.afterDismissal != nullptr) {
+        ASSERT_NO_FATAL_FAILURE(c.afterDismissal(run));
+    }
+    run.endWithCtrlC();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Notice, ::testing::ValuesIn(kNoticeCases),
+                         [](const ::testing::TestParamInfo<NoticeCase>& c) { return std::string(c.param.name); });
+
+// ---------------------------------------------------------------------------
+// A whole run: the box dismissed each way, the dialogue on a cleared screen
+// from the top left, the worked example, the final key; the shell's screen
+// is as it was.
+
+struct Dismissal {
+    const char* name;
+    const char* target; // text to click at, or nullptr for a key
+    const char* key;
+    const char* finalKey;
+};
+
+void PrintTo(const Dismissal& d, std::ostream* os)
+{
+    *os << d.name;
+}
+
+class DismissingTheBox : public Terminal, public ::testing::WithParamInterface<Dismissal> {};
+
+TEST_P(DismissingTheBox, LetsTheDialogueBegin)
+{
+    const Dismissal& d = GetParam();
+    ASSERT_NO_FATAL_FAILURE(run.startTool());
+    ASSERT_NO_FATAL_FAILURE(run.waitForNotice());
+    if (d.target != nullptr) {
+        int row = 0;
+        int column = 0;
+        ASSERT_TRUE(locate(term.screen(), d.target, row, column));
+        term.sendBytes(clickAt(row, column + 1));
+    } else {
+        term.key(d.key);
+    }
+    ASSERT_TRUE(run.waitForScreen(kBanner));
+    const std::vector<std::string> lines = splitLines(term.screen());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], kBanner);
+    EXPECT_EQ(lines[1], "Input x (dec):");
+    ASSERT_NO_FATAL_FAILURE(run.runWorkedExample());
+    term.key(d.finalKey);
+    run.expectTerminalRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DismissingTheBox,
+                         ::testing::Values(Dismissal{"Enter", nullptr, "Enter", "q"},
+                                           Dismissal{"EnterThenF1", nullptr, "Enter", "F1"},
+                                           Dismissal{"Escape", nullptr, "Escape", "q"},
+                                           Dismissal{"Space", nullptr, "Space", "q"},
+                                           Dismissal{"ClickOk", "[  OK  ]", nullptr, "q"},
+                                           Dismissal{"ClickClose", "[x]", nullptr, "q"}),
+                         [](const ::testing::TestParamInfo<Dismissal>& way) { return std::string(way.param.name); });
 
 // Ctrl+Z at a prompt: while the tool is stopped the shell has its screen and
 // mode back; `fg` gives the tool its screen again, and the run goes on. The
@@ -475,75 +307,48 @@ namespace {
 // has put the terminal back.
 TEST_F(Terminal, CtrlZAtAPromptGivesTheShellItsTerminalUntilFg)
 {
-    ASSERT_TRUE(term.start(120, 45, "C.UTF-8"));
-    modeBefore = tempPath("before");
-    modeAfter = tempPath("after");
-    term.type("stty -g > " + modeBefore);
-    term.key("Enter");
-    term.type(shellQuote(ORBEL_TOOL_PATH));
-    term.key("Enter");
-    dismissWithEnter();
+    ASSERT_NO_FATAL_FAILURE(run.startShell(120, 45, "sh"));
+    run.runCommand(TerminalRun::toolCommand());
+    ASSERT_NO_FATAL_FAILURE(run.dismissNotice());
     term.key("C-z");
-    ASSERT_TRUE(term.waitForScreen("Stopped"));
+    ASSERT_TRUE(run.waitForScreen("Stopped"));
     EXPECT_EQ(term.paneFormat("#{alternate_on}"), "0");
-    term.type("fg");
-    term.key("Enter");
-    for (int i = 0; i < 100 && term.paneFormat("#{alternate_on}") != "1"; ++i) {
-        ::usleep(20000);
-    }
-    EXPECT_EQ(term.paneFormat("#{alternate_on}"), "1");
-    term.type("27 6 5 0.6");
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen("01001"));
+    run.runCommand("fg");
+    EXPECT_TRUE(run.waitForPane("#{alternate_on}", "1"));
+    ASSERT_NO_FATAL_FAILURE(run.runWorkedExample());
     term.key("q");
-    for (int i = 0; i < 100 && term.paneFormat("#{alternate_on}") != "0"; ++i) {
-        ::usleep(20000);
-    }
-    term.type("stty -g > " + modeAfter);
-    term.key("Enter");
-    for (int i = 0; i < 250 && readFile(modeAfter).empty(); ++i) {
-        ::usleep(20000);
-    }
+    run.waitForPane("#{alternate_on}", "0");
+    run.runCommand("stty -g > " + run.modeAfter);
+    run.waitForFile(run.modeAfter);
     EXPECT_EQ(term.paneFormat("#{alternate_on}"), "0");
-    EXPECT_FALSE(readFile(modeBefore).empty());
-    EXPECT_EQ(readFile(modeAfter), readFile(modeBefore));
+    EXPECT_FALSE(readFile(run.modeBefore).empty());
+    EXPECT_EQ(readFile(run.modeAfter), readFile(run.modeBefore));
 }
-
-} // namespace
-
-namespace {
 
 // Standard output redirected to a file: the whole dialogue lands there, while
 // the box and the key wait still use the terminal.
 TEST_F(Terminal, OutputToAFileStaysThere)
 {
-    const std::string output = tempPath("out.txt");
-    startTool(120, 45, "C.UTF-8", " > " + output);
-    ASSERT_TRUE(term.waitForScreen(kOk));
+    const std::string output = run.tempPath("out.txt");
+    ToolStart how;
+    how.redirect = " > " + output;
+    ASSERT_NO_FATAL_FAILURE(run.startTool(how));
+    ASSERT_NO_FATAL_FAILURE(run.waitForNotice());
     term.key("Enter");
     ASSERT_TRUE(term.waitForScreenWithout(kOk));
-    term.type("27 6 5 0.6");
-    term.key("Enter");
-    for (int i = 0; i < 250 && readFile(output).find("01001") == std::string::npos; ++i) {
-        ::usleep(20000);
-    }
+    run.answer(orbel::testing::kWorkedExampleLine);
+    run.waitUntil([&] { return readFile(output).find("01001") != std::string::npos; });
     EXPECT_EQ(term.screen().find(kBanner), std::string::npos) << "the dialogue reached the terminal";
     term.key("x");
-    expectTerminalRestored();
-    std::ifstream expected(ORBEL_TRANSCRIPTS "/worked-example.out");
-    std::stringstream text;
-    text << expected.rdbuf();
-    EXPECT_EQ(readFile(output), text.str());
-    ::unlink(output.c_str());
+    run.expectTerminalRestored();
+    EXPECT_EQ(readFile(output), readFile(ORBEL_TRANSCRIPTS "/worked-example.out"));
 }
 
-} // namespace
-
-namespace {
-
+// ---------------------------------------------------------------------------
 // Job control as a person uses it, in bash (whose `kill %1` also continues a
 // stopped job, so that it can take the signal): the tool touches the screen
 // and the terminal's mode only while it is the foreground job.
+
 class JobControl : public Terminal {
 protected:
     void SetUp() override
@@ -552,39 +357,19 @@ protected:
         if (IsSkipped()) {
             return;
         }
-        ASSERT_TRUE(term.start(100, 30, "C.UTF-8", "bash"));
-        modeBefore = tempPath("before");
-        modeAfter = tempPath("after");
-        pidFile = tempPath("pid");
-        run("stty -g > " + modeBefore);
-        for (int i = 0; i < 250 && readFile(modeBefore).empty(); ++i) {
-            ::usleep(20000);
-        }
-        ASSERT_FALSE(readFile(modeBefore).empty());
-    }
-
-    ~JobControl() override { ::unlink(pidFile.c_str()); }
-
-    void run(const std::string& command)
-    {
-        term.type(command);
-        term.key("Enter");
+        ASSERT_NO_FATAL_FAILURE(run.startShell(100, 30, "bash"));
+        pidFile = run.tempPath("pid");
     }
 
     // Starts the tool as a job of the shell: in the background (" &") or not.
     void startJob(const std::string& how)
     {
-        run(shellQuote(ORBEL_TOOL_PATH) + how);
+        run.runCommand(TerminalRun::toolCommand() + how);
         if (how == " &") {
-            run("echo $! > " + pidFile);
-            for (int i = 0; i < 250 && readFile(pidFile).empty(); ++i) {
-                ::usleep(20000);
-            }
-            tool = static_cast<pid_t>(std::stol("0" + readFile(pidFile)));
+            run.runCommand("echo $! > " + pidFile);
+            tool = static_cast<pid_t>(std::stol("0" + run.waitForFile(pidFile)));
         } else {
-            for (int i = 0; i < 250 && (tool = term.foregroundChild()) <= 0; ++i) {
-                ::usleep(20000);
-            }
+            tool = run.tool();
         }
         ASSERT_GT(tool, 0);
     }
@@ -626,26 +411,12 @@ protected:
     // switches) and is stopped once more.
     bool waitForStopAgain(long before)
     {
-        return orbel::testing::eventually([&] { return switches() > before && state() == 'T'; });
+        return run.waitUntil([&] { return switches() > before && state() == 'T'; });
     }
 
-    bool waitForState(char wanted, int timeoutMs = 10000)
+    bool waitForState(char wanted)
     {
-        for (int waited = 0; state() != wanted; waited += 20) {
-            if (waited > timeoutMs) {
-                return false;
-            }
-            ::usleep(20000);
-        }
-        return true;
-    }
-
-    bool waitForPane(const std::string& format, const std::string& value)
-    {
-        for (int i = 0; i < 250 && term.paneFormat(format) != value; ++i) {
-            ::usleep(20000);
-        }
-        return term.paneFormat(format) == value;
+        return run.waitUntil([&] { return state() == wanted; });
     }
 
     // The shell has the terminal as it had it before the tool: main screen,
@@ -654,7 +425,7 @@ protected:
     void expectShellHasItsTerminal(const std::string& when)
     {
         SCOPED_TRACE(when);
-        EXPECT_TRUE(waitForPane("#{alternate_on}", "0")) << "the tool's screen is up";
+        EXPECT_TRUE(run.waitForPane("#{alternate_on}", "0")) << "the tool's screen is up";
         EXPECT_EQ(term.paneFormat("#{mouse_any_flag}"), "0") << "mouse reporting left on";
         EXPECT_EQ(term.paneFormat("#{cursor_flag}"), "1") << "cursor left hidden";
         const std::string screen = term.screen();
@@ -662,13 +433,9 @@ protected:
         EXPECT_EQ(screen.find(kBanner), std::string::npos) << screen;
         EXPECT_EQ(screen.find("0.00000000"), std::string::npos) << "trace rows over the shell:\n"
                                                                 << screen;
-        const std::string during = tempPath("during");
-        run("stty -g > " + during);
-        for (int i = 0; i < 250 && readFile(during).empty(); ++i) {
-            ::usleep(20000);
-        }
-        EXPECT_EQ(readFile(during), readFile(modeBefore)) << "stty -g differs";
-        ::unlink(during.c_str());
+        const std::string during = run.tempPath("during");
+        run.runCommand("stty -g > " + during);
+        EXPECT_EQ(run.waitForFile(during), readFile(run.modeBefore)) << "stty -g differs";
     }
 
     // The tool has ended, and the terminal is as it was.
@@ -684,31 +451,28 @@ protected:
 
 TEST_F(JobControl, StartInTheBackgroundStopsAtOnceAndKillEndsIt)
 {
-    startJob(" &");
+    ASSERT_NO_FATAL_FAILURE(startJob(" &"));
     ASSERT_TRUE(waitForState('T')) << "the job should stop before it touches the terminal";
     expectShellHasItsTerminal("stopped in the background");
     const long before = switches();
-    run("bg"); // continued in the background, it stops again
+    run.runCommand("bg"); // continued in the background, it stops again
     ASSERT_TRUE(waitForStopAgain(before));
     expectShellHasItsTerminal("after bg");
-    run("kill %1");
+    run.runCommand("kill %1");
     expectEnded();
-    EXPECT_TRUE(term.waitForScreen("Terminated"));
+    EXPECT_TRUE(run.waitForScreen("Terminated"));
 }
 
 TEST_F(JobControl, StartInTheBackgroundThenFgShowsTheNotice)
 {
-    startJob(" &");
+    ASSERT_NO_FATAL_FAILURE(startJob(" &"));
     ASSERT_TRUE(waitForState('T'));
-    run("fg");
-    ASSERT_TRUE(term.waitForScreen(kOk));
+    run.runCommand("fg");
+    ASSERT_NO_FATAL_FAILURE(run.waitForNotice());
     EXPECT_EQ(term.paneFormat("#{alternate_on}"), "1");
     EXPECT_EQ(term.paneFormat("#{mouse_any_flag}"), "1");
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen(kBanner));
-    term.type("27 6 5 0.6");
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen("01001"));
+    ASSERT_NO_FATAL_FAILURE(run.dismissNotice());
+    ASSERT_NO_FATAL_FAILURE(run.runWorkedExample());
     term.key("q");
     expectEnded();
 }
@@ -726,44 +490,48 @@ void PrintTo(const StopCase& c, std::ostream* os)
 
 class StoppingTheJob : public JobControl, public ::testing::WithParamInterface<StopCase> {};
 
-// Stopped (Ctrl+Z at a prompt and in the trace, where the terminal makes it
-// a signal; SIGTSTP from elsewhere in the notice and at the key wait, where
-// Ctrl+Z is a key), the tool gives the shell its terminal; `bg` stops it
-// again without a byte on the shell's screen; `fg` gives it its screen back.
-TEST_P(StoppingTheJob, GivesTheShellItsTerminalUntilFg)
+// Stops the tool: Ctrl+Z at a prompt and in the trace, where the terminal
+// makes it a signal; SIGTSTP from elsewhere in the notice and at the key
+// wait, where Ctrl+Z is a key.
+void stopAt(Phase phase, orbel::testing::TmuxSession& term, pid_t tool)
 {
-    const StopCase c = GetParam();
-    startJob("");
-    ASSERT_NO_FATAL_FAILURE(reach(c.at));
-    if (c.at == Phase::prompt || c.at == Phase::trace) {
+    if (phase == Phase::prompt || phase == Phase::trace) {
         term.key("C-z");
     } else {
         ::kill(tool, SIGTSTP);
     }
+}
+
+// Stopped, the tool gives the shell its terminal; `bg` stops it again
+// without a byte on the shell's screen; `fg` gives it its screen back.
+TEST_P(StoppingTheJob, GivesTheShellItsTerminalUntilFg)
+{
+    const StopCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startJob(""));
+    ASSERT_NO_FATAL_FAILURE(run.reach(c.at));
+    stopAt(c.at, term, tool);
     ASSERT_TRUE(waitForState('T'));
-    ASSERT_TRUE(term.waitForScreen("Stopped"));
+    ASSERT_TRUE(run.waitForScreen("Stopped"));
     expectShellHasItsTerminal("stopped");
     if (c.bgFirst) {
         const long before = switches();
-        run("bg");
-        ASSERT_TRUE(term.waitForScreen("&"));
+        run.runCommand("bg");
+        ASSERT_TRUE(run.waitForScreen("&"));
         ASSERT_TRUE(waitForStopAgain(before)) << "the job goes on in the background";
         expectShellHasItsTerminal("after bg");
     }
-    run("fg");
-    ASSERT_TRUE(waitForPane("#{alternate_on}", "1"));
+    run.runCommand("fg");
+    ASSERT_TRUE(run.waitForPane("#{alternate_on}", "1"));
     if (c.at == Phase::notice) {
-        ASSERT_TRUE(term.waitForScreen(kOk)) << "the box is drawn again";
-        EXPECT_TRUE(waitForPane("#{mouse_any_flag}", "1"));
+        ASSERT_TRUE(run.waitForScreen(kOk)) << "the box is drawn again";
+        EXPECT_TRUE(run.waitForPane("#{mouse_any_flag}", "1"));
         term.key("Enter");
         ASSERT_TRUE(term.waitForScreenWithout(kOk));
     }
     if (c.at == Phase::notice || c.at == Phase::prompt) {
-        term.type("27 6 5 0.6");
-        term.key("Enter");
-        ASSERT_TRUE(term.waitForScreen("01001"));
+        ASSERT_NO_FATAL_FAILURE(run.runWorkedExample());
     } else if (c.at == Phase::trace) {
-        ASSERT_TRUE(term.waitForScreen("    0.00000000")) << "the trace goes on";
+        ASSERT_TRUE(run.waitForScreen(orbel::testing::kTraceRowText)) << "the trace goes on";
         ::kill(tool, SIGINT);
         expectEnded();
         return;
@@ -783,31 +551,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StopCase>& c) { return std::string(c.param.name); });
 
 // A job stopped at any point ends with `kill %1`, and the terminal is right.
-TEST_F(JobControl, KillEndsAJobStoppedAtAPrompt)
+class KillingAStoppedJob : public JobControl, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(KillingAStoppedJob, EndsIt)
 {
-    startJob("");
-    ASSERT_TRUE(term.waitForScreen(kOk));
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen(kBanner));
-    term.key("C-z");
+    const StopCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startJob(""));
+    ASSERT_NO_FATAL_FAILURE(run.reach(c.at));
+    stopAt(c.at, term, tool);
     ASSERT_TRUE(waitForState('T'));
-    run("kill %1");
+    run.runCommand("kill %1");
     expectEnded();
 }
 
-TEST_F(JobControl, KillEndsAJobStoppedInTheNotice)
-{
-    startJob("");
-    ASSERT_TRUE(term.waitForScreen(kOk));
-    ::kill(tool, SIGTSTP);
-    ASSERT_TRUE(waitForState('T'));
-    run("kill %1");
-    expectEnded();
-}
+INSTANTIATE_TEST_SUITE_P(Phases, KillingAStoppedJob,
+                         ::testing::Values(StopCase{"AtAPrompt", Phase::prompt, false},
+                                           StopCase{"InTheNotice", Phase::notice, false}),
+                         [](const ::testing::TestParamInfo<StopCase>& c) { return std::string(c.param.name); });
 
-} // namespace
-
-namespace {
+// ---------------------------------------------------------------------------
+// Type-ahead.
 
 struct Burst {
     const char* name;
@@ -825,21 +588,19 @@ class BurstIntoTheNotice : public Terminal, public ::testing::WithParamInterface
 
 TEST_P(BurstIntoTheNotice, LeavesTheFirstPromptWaiting)
 {
-    startTool();
-    ASSERT_TRUE(term.waitForScreen(kOk));
+    ASSERT_NO_FATAL_FAILURE(run.startTool());
+    ASSERT_NO_FATAL_FAILURE(run.waitForNotice());
     term.sendBytes(GetParam().bytes);
-    ASSERT_TRUE(term.waitForScreen(kBanner));
+    ASSERT_TRUE(run.waitForScreen(kBanner));
     EXPECT_FALSE(term.waitForScreen("Input x length", 500)) << term.screen();
     const std::vector<std::string> lines = splitLines(term.screen());
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "Input x (dec):") << "the prompt got an answer";
     EXPECT_EQ(lines[2], "");
-    term.type("27 6 5 0.6");
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen("01001"));
+    ASSERT_NO_FATAL_FAILURE(run.runWorkedExample());
     EXPECT_EQ(splitLines(term.screen())[1], "Input x (dec): 27 6 5 0.6");
     term.key("q");
-    expectTerminalRestored();
+    run.expectTerminalRestored();
 }
 
 INSTANTIATE_TEST_SUITE_P(Bursts, BurstIntoTheNotice,
@@ -854,13 +615,10 @@ class BurstAtTheKeyWait : public Terminal, public ::testing::WithParamInterface<
 
 TEST_P(BurstAtTheKeyWait, LeavesNothingForTheShell)
 {
-    startTool();
-    dismissWithEnter();
-    term.type("27 6 5 0.6");
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen("01001"));
+    ASSERT_NO_FATAL_FAILURE(run.startTool());
+    ASSERT_NO_FATAL_FAILURE(run.reach(Phase::keyWait));
     term.sendBytes(GetParam().bytes);
-    expectTerminalRestored();
+    run.expectTerminalRestored();
     // Bytes left in the terminal's queue would make the shell's next line.
     term.key("Enter");
     EXPECT_FALSE(term.waitForScreen("not found", 500)) << term.screen();
@@ -875,9 +633,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Burst{"ColourReplyThenKey", "\x1b]11;rgb:0000/0000/0000\x07x\x1b]10;rgb:ffff/ffff/ffff\x07"}),
     [](const ::testing::TestParamInfo<Burst>& b) { return std::string(b.param.name); });
 
-} // namespace
-
-namespace {
+// ---------------------------------------------------------------------------
+// The notice on small screens.
 
 struct ScreenSize {
     const char* name;
@@ -905,9 +662,17 @@ std::string scrollMarkerOn(const std::string& screen)
     return "";
 }
 
-// The notice on small screens: the box stays within the screen with its OK
-// button, says which lines of the text show, and scrolls with the keys and
-// the mouse wheel.
+// The box fills a screen this small with its button and its word on which
+// lines show.
+bool wholeSmallFrame(const std::string& screen, int rows)
+{
+    const std::vector<std::string> lines = splitLines(screen);
+    return !lines.empty() && lines.size() <= static_cast<std::size_t>(rows) && screen.find(kOk) != std::string::npos &&
+           !scrollMarkerOn(screen).empty() && lines.back().find("\u2518") != std::string::npos;
+}
+
+// The box stays within the screen with its OK button, says which lines of
+// the text show, and scrolls with the keys and the mouse wheel.
 class SmallScreen : public Terminal, public ::testing::WithParamInterface<ScreenSize> {};
 
 TEST_P(SmallScreen, KeepsTheButtonAndTellsWhereTheTextGoesOn)
@@ -915,27 +680,17 @@ TEST_P(SmallScreen, KeepsTheButtonAndTellsWhereTheTextGoesOn)
     const ScreenSize size = GetParam();
     // The shell's line that starts the tool needs a wider window; the box is
     // drawn again at the size the window takes then.
-    startTool(80, 24);
-    ASSERT_TRUE(term.waitForScreen(kOk));
+    ASSERT_NO_FATAL_FAILURE(run.startTool(sized(80, 24)));
+    ASSERT_NO_FATAL_FAILURE(run.waitForNotice());
     term.resize(size.columns, size.rows);
-    // Until the frame for the new size is whole: within the screen, with its
-    // button and the word on which lines show.
-    orbel::testing::eventually([&] {
-        const std::string now = term.screen();
-        const std::vector<std::string> rows = splitLines(now);
-        return rows.size() <= static_cast<std::size_t>(size.rows) && now.find(kOk) != std::string::npos &&
-               !scrollMarkerOn(now).empty() && rows.back().find("\u2518") != std::string::npos;
-    });
+    // Until the frame for the new size is whole.
+    run.waitUntil([&] { return wholeSmallFrame(term.screen(), size.rows); });
     const std::string screen = term.screen();
     const std::vector<std::string> lines = splitLines(screen);
     EXPECT_LE(lines.size(), static_cast<std::size_t>(size.rows));
     int boxRows = 0;
     for (const std::string& line : lines) {
-        int width = 0;
-        for (const char c : line) {
-            width += (static_cast<unsigned char>(c) & 0xc0) != 0x80 ? 1 : 0;
-        }
-        EXPECT_LE(width, size.columns) << line;
+        EXPECT_LE(widthOf(line), size.columns) << line;
         if (line.find("\u2502") != std::string::npos) {
             ++boxRows;
             EXPECT_EQ(line.substr(line.size() - 3), "\u2502") << "a row without its right border: " << line;
@@ -957,18 +712,17 @@ TEST_P(SmallScreen, KeepsTheButtonAndTellsWhereTheTextGoesOn)
     int row = 0;
     int column = 0;
     ASSERT_TRUE(locate(screen, kOk, row, column));
+    const std::string word = first.substr(0, first.find('1'));
     term.key("Down");
-    ASSERT_TRUE(term.waitForScreen(first.substr(0, first.find('1')) + "2-"));
-    term.sendBytes("\x1b[<65;" + std::to_string(column) + ";" + std::to_string(row - 1) + "M");
-    ASSERT_TRUE(term.waitForScreen(first.substr(0, first.find('1')) + "3-")) << term.screen();
-    term.sendBytes("\x1b[<64;" + std::to_string(column) + ";" + std::to_string(row - 1) + "M");
-    ASSERT_TRUE(term.waitForScreen(first.substr(0, first.find('1')) + "2-")) << term.screen();
+    ASSERT_TRUE(run.waitForScreen(word + "2-"));
+    term.sendBytes(wheelAt(true, row - 1, column));
+    ASSERT_TRUE(run.waitForScreen(word + "3-")) << term.screen();
+    term.sendBytes(wheelAt(false, row - 1, column));
+    ASSERT_TRUE(run.waitForScreen(word + "2-")) << term.screen();
     EXPECT_NE(term.screen().find(kOk), std::string::npos);
     term.resize(80, 24);
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen(kBanner));
-    term.key("C-c");
-    expectTerminalRestored();
+    ASSERT_NO_FATAL_FAILURE(run.dismissNotice());
+    run.endWithCtrlC();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SmallScreen,
@@ -976,24 +730,149 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SmallScreen,
                                            ScreenSize{"20x6", 20, 6}, ScreenSize{"13x6", 13, 6}),
                          [](const ::testing::TestParamInfo<ScreenSize>& s) { return std::string(s.param.name); });
 
-// Below the smallest box, the plain form: framed lines without addressing,
-// which Enter dismisses.
-TEST_F(Terminal, TooSmallForABoxShowsThePlainForm)
+// The text rows of the box on the screen, each as it reads between the
+// borders (the information mark and the blanks around it cut): the rows
+// between the title's rule and the OK button's row.
+std::vector<std::string> textRowsOfTheBox(const std::string& screen)
 {
-    startTool(80, 24);
-    ASSERT_TRUE(term.waitForScreen(kOk));
-    term.resize(12, 5);
-    ASSERT_TRUE(term.waitForScreen("continue."));
-    const std::string screen = term.screen();
-    EXPECT_EQ(screen.find("\u2502"), std::string::npos) << screen;
-    EXPECT_NE(screen.find("+-"), std::string::npos) << screen;
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen("Input x (dec")); // the banner has scrolled away
-    EXPECT_EQ(term.screen().find("continue."), std::string::npos);
-    term.resize(80, 24);
-    term.key("C-c");
-    expectTerminalRestored();
+    const std::vector<std::string> lines = splitLines(screen);
+    std::vector<std::string> rows;
+    bool inText = false;
+    for (const std::string& line : lines) {
+        if (line.find(kOk) != std::string::npos) {
+            break;
+        }
+        if (inText) {
+            const std::size_t left = line.find("\u2502");
+            const std::size_t right = line.rfind("\u2502");
+            std::string text = left == std::string::npos || right <= left ? line : line.substr(left + 3, right - left - 3);
+            if (text.rfind(" (i)", 0) == 0) {
+                text.erase(0, 4);
+            }
+            const std::size_t begin = text.find_first_not_of(' ');
+            const std::size_t end = text.find_last_not_of(' ');
+            rows.push_back(begin == std::string::npos ? "" : text.substr(begin, end - begin + 1));
+        }
+        inText = inText || line.find("\u251c") != std::string::npos;
+    }
+    return rows;
 }
+
+// The `count` lines of text that the box shows: its text rows, without the
+// blank rows above the text and the button where the screen has room for
+// them.
+std::vector<std::string> linesShown(const std::string& screen, std::size_t count)
+{
+    std::vector<std::string> rows = textRowsOfTheBox(screen);
+    if (rows.size() == count + 2 && rows.front().empty() && rows.back().empty()) {
+        rows = std::vector<std::string>(rows.begin() + 1, rows.end() - 1);
+    }
+    return rows;
+}
+
+// Which lines of the text the bottom border says show: first, last and of
+// how many; false where it says nothing.
+bool shownLines(const std::string& screen, int& first, int& last, int& total)
+{
+    const std::string marker = scrollMarkerOn(screen);
+    const std::size_t digits = marker.find_first_of("0123456789");
+    return digits != std::string::npos &&
+           (std::sscanf(marker.c_str() + digits, "%d-%d of %d", &first, &last, &total) == 3 ||
+            std::sscanf(marker.c_str() + digits, "%d-%d/%d", &first, &last, &total) == 3);
+}
+
+// A notice taller than the screen, scrolled by each key and by the wheel:
+// after each, the box shows the lines it says, and those are the lines of
+// the whole text (as a screen tall enough for all of them shows it) from
+// the one it should have scrolled to. At either end a further step keeps
+// the box where it is.
+TEST_F(Terminal, TallNoticeScrollsByKeysAndWheel)
+{
+    constexpr int kColumns = 60;
+    constexpr int kRows = 16;
+    ASSERT_NO_FATAL_FAILURE(run.startTool(sized(kColumns, 60)));
+    ASSERT_NO_FATAL_FAILURE(run.waitForNotice());
+    // The whole text, between the blank rows above the text and the button.
+    const std::vector<std::string> roomy = textRowsOfTheBox(term.screen());
+    EXPECT_EQ(scrollMarkerOn(term.screen()), "") << "the whole text should fit:\n"
+                                                 << term.screen();
+    ASSERT_GE(roomy.size(), 26u) << term.screen();
+    const std::vector<std::string> whole = linesShown(term.screen(), roomy.size() - 2);
+    ASSERT_EQ(whole.size(), roomy.size() - 2) << "no blank rows around the text:\n"
+                                              << term.screen();
+
+    term.resize(kColumns, kRows);
+    run.waitUntil([&] { return wholeSmallFrame(term.screen(), kRows); });
+    int first = 0;
+    int last = 0;
+    int total = 0;
+    ASSERT_TRUE(shownLines(term.screen(), first, last, total)) << term.screen();
+    EXPECT_EQ(total, static_cast<int>(whole.size()));
+    const int page = last - first + 1;
+    ASSERT_GT(page, 1);
+    ASSERT_LT(page * 2, total) << "too few lines for the steps below";
+    const int lastFirst = total - page + 1;
+
+    int row = 0;
+    int column = 0;
+    ASSERT_TRUE(locate(term.screen(), kOk, row, column));
+    const struct {
+        const char* name;
+        std::string keyOrBytes;
+        bool bytes; // sent as bytes (the wheel) rather than a tmux key name
+        int firstAfter;
+    } steps[] = {
+        {"Up at the top", "Up", false, 1},
+        {"Page Up at the top", "PageUp", false, 1},
+        {"Page Down", "PageDown", false, 1 + page},
+        {"Up", "Up", false, page},
+        {"Down", "Down", false, 1 + page},
+        {"the wheel down", wheelAt(true, row - 1, column), true, 2 + page},
+        {"the wheel up", wheelAt(false, row - 1, column), true, 1 + page},
+        {"Page Down again", "PageDown", false, std::min(1 + 2 * page, lastFirst)},
+        {"Page Down to the end", "PageDown", false, std::min(1 + 3 * page, lastFirst)},
+        {"Page Down at the end", "PageDown", false, std::min(1 + 4 * page, lastFirst)},
+        {"Page Down past the end", "PageDown", false, lastFirst},
+        {"Down at the end", "Down", false, lastFirst},
+        {"the wheel down at the end", wheelAt(true, row - 1, column), true, lastFirst},
+        {"Page Up", "PageUp", false, lastFirst - page},
+        {"Page Up to the top", "PageUp", false, std::max(1, lastFirst - 2 * page)},
+        {"Page Up at the top again", "PageUp", false, std::max(1, lastFirst - 3 * page)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.bytes) {
+            term.sendBytes(step.keyOrBytes);
+        } else {
+            term.key(step.keyOrBytes);
+        }
+        ASSERT_TRUE(term.waitUntilInputTaken(run.tool())) << "the tool never took the key";
+        const bool there = run.waitUntil([&] {
+            const std::string now = term.screen();
+            return shownLines(now, first, last, total) && first == step.firstAfter &&
+                   linesShown(now, static_cast<std::size_t>(page)).size() == static_cast<std::size_t>(page);
+        });
+        const std::string screen = term.screen();
+        ASSERT_TRUE(there) << "expected lines from " << step.firstAfter << ":\n"
+                           << screen;
+        EXPECT_EQ(last, first + page - 1);
+        const std::vector<std::string> shown = linesShown(screen, static_cast<std::size_t>(page));
+        ASSERT_EQ(shown.size(), static_cast<std::size_t>(page)) << screen;
+        for (int i = 0; i < page; ++i) {
+            EXPECT_EQ(shown[static_cast<std::size_t>(i)], whole[static_cast<std::size_t>(first - 1 + i)])
+                << "line " << first + i << " of the text:\n"
+                << screen;
+        }
+    }
+    term.resize(kColumns, 60);
+    ASSERT_NO_FATAL_FAILURE(run.dismissNotice());
+    run.endWithCtrlC();
+}
+
+// ---------------------------------------------------------------------------
+// The notice in terminals of other character sets than UTF-8: luit turns a
+// UTF-8 tmux window into a terminal of that set, and a Russian locale of
+// that set is made with localedef in a folder of the test's own (LOCPATH).
 
 struct Charset {
     const char* name;    // the locale's character set
@@ -1006,9 +885,6 @@ void PrintTo(const Charset& c, std::ostream* os)
     *os << c.name;
 }
 
-// The notice in terminals of other character sets than UTF-8: luit turns a
-// UTF-8 tmux window into a terminal of that set, and a Russian locale of
-// that set is made with localedef in a folder of the test's own (LOCPATH).
 class OtherCharset : public Terminal, public ::testing::WithParamInterface<Charset> {
 protected:
     static void SetUpTestSuite()
@@ -1042,9 +918,10 @@ TEST_P(OtherCharset, ShowsTheRussianLetters)
     if (::access((locales + "/" + locale).c_str(), F_OK) != 0) {
         GTEST_SKIP() << "localedef could not make " << locale << " (the locales package has its sources)";
     }
-    launcher = "LOCPATH=" + shellQuote(locales) + " LANG=" + locale + " luit -encoding " + shellQuote(c.luit) + " ";
-    startTool();
-    ASSERT_TRUE(term.waitForScreen(kOk));
+    ToolStart how;
+    how.launcher = "LOCPATH=" + shellQuote(locales) + " LANG=" + locale + " luit -encoding " + shellQuote(c.luit) + " ";
+    ASSERT_NO_FATAL_FAILURE(run.startTool(how));
+    ASSERT_NO_FATAL_FAILURE(run.waitForNotice());
     const std::string screen = term.screen();
     for (const std::string& line : splitLines(orbel::testing::cp1251ToUtf8(orbel::kNoticeText))) {
         if (!line.empty()) {
@@ -1054,10 +931,8 @@ TEST_P(OtherCharset, ShowsTheRussianLetters)
     }
     EXPECT_EQ(screen.find('?'), std::string::npos) << "a letter was lost:\n"
                                                    << screen;
-    term.key("Enter");
-    ASSERT_TRUE(term.waitForScreen(kBanner));
-    term.key("C-c");
-    expectTerminalRestored();
+    ASSERT_NO_FATAL_FAILURE(run.dismissNotice());
+    run.endWithCtrlC();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, OtherCharset,

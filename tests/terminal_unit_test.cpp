@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -98,6 +101,85 @@ TEST(Transliteration, TheRussianAlphabetInLatinLetters)
               "A B V G D E Zh Z I I K L M N O P R S T U F Kh Ts Ch Sh Shch Ie Y  E Iu Ia E e ? ? ASCII 1.5!\n"
               "a b v g d e zh z i i k l m n o p r s t u f kh ts ch sh shch ie y  e iu ia ");
     EXPECT_EQ(out[n], '\0');
+}
+
+// The locale's variables as they were, put back at the end of a test that
+// changes them.
+class LocaleVariables : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            saved.emplace_back(value != nullptr, value != nullptr ? value : "");
+        }
+    }
+    void TearDown() override
+    {
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            if (saved[i].first) {
+                ::setenv(kNames[i], saved[i].second.c_str(), 1);
+            } else {
+                ::unsetenv(kNames[i]);
+            }
+        }
+    }
+    static constexpr const char* kNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    std::vector<std::pair<bool, std::string>> saved;
+};
+
+// The terminal's character set by the locale's variables, in the C
+// library's order (LC_ALL, LC_CTYPE, LANG; an empty one is as none): the
+// set of an installed locale, and for one not installed here the name
+// after its dot (up to an '@'), with "utf8" and its kin as UTF-8; ASCII
+// where the locale is C or names no set.
+TEST_F(LocaleVariables, TheTerminalsCharacterSetIsTheLocales)
+{
+    const struct {
+        const char* lcAll; // nullptr: not set
+        const char* lcCtype;
+        const char* lang;
+        const char* expected;
+    } cases[] = {
+        {nullptr, nullptr, nullptr, "ANSI_X3.4-1968"},
+        {nullptr, nullptr, "C", "ANSI_X3.4-1968"},
+        {nullptr, nullptr, "POSIX", "ANSI_X3.4-1968"},
+        {nullptr, nullptr, "C.UTF-8", "UTF-8"},
+        {nullptr, nullptr, "zz_ZZ.KOI8-R", "KOI8-R"},
+        {nullptr, nullptr, "zz_ZZ.ISO-8859-5@cyrillic", "ISO-8859-5"},
+        {nullptr, nullptr, "zz_ZZ.utf8", "UTF-8"},
+        {nullptr, nullptr, "zz_ZZ.UTF8", "UTF-8"},
+        {nullptr, nullptr, "zz_ZZ.utf-8", "UTF-8"},
+        {nullptr, nullptr, "zz_ZZ", "ANSI_X3.4-1968"},
+        {"zz_ZZ.CP1251", "zz_ZZ.KOI8-R", "C.UTF-8", "CP1251"},
+        {"", "zz_ZZ.KOI8-R", "C.UTF-8", "KOI8-R"},
+        {"", "", "zz_ZZ.CP866", "CP866"},
+        {"C", "zz_ZZ.KOI8-R", "zz_ZZ.CP866", "ANSI_X3.4-1968"},
+        {nullptr, "C.UTF-8", "C", "UTF-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("LC_ALL=") + (c.lcAll ? c.lcAll : "(unset)") + " LC_CTYPE=" +
+                     (c.lcCtype ? c.lcCtype : "(unset)") + " LANG=" + (c.lang ? c.lang : "(unset)"));
+        const char* values[] = {c.lcAll, c.lcCtype, c.lang};
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (values[i] != nullptr) {
+                ::setenv(kNames[i], values[i], 1);
+            } else {
+                ::unsetenv(kNames[i]);
+            }
+        }
+        char set[64];
+        std::memset(set, 'x', sizeof set);
+        orbel::posix::terminalCharset(set, sizeof set);
+        EXPECT_STREQ(set, c.expected);
+    }
+    // A name longer than the room is cut, and still ended.
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_CTYPE");
+    ::setenv("LANG", "zz_ZZ.ISO-8859-5", 1);
+    char small[5];
+    orbel::posix::terminalCharset(small, sizeof small);
+    EXPECT_STREQ(small, "ISO-");
 }
 
 // A compiled terminal description, as tic writes it: the names, no

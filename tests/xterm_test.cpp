@@ -3,6 +3,7 @@
 // hold, so the tool must draw its screen again, at the notice, at a prompt
 // and at the key wait; and a resize during the notice must leave the
 // shell's screen to come back whole at the end.
+#include "support/run_phase.h"
 #include "support/tmux_session.h"
 #include "support/xterm_session.h"
 
@@ -14,6 +15,7 @@
 
 namespace {
 
+using orbel::testing::Phase;
 using orbel::testing::shellQuote;
 using orbel::testing::widestLine;
 using orbel::testing::XtermSession;
@@ -29,10 +31,6 @@ protected:
         }
     }
 };
-
-enum class Phase { notice,
-                   prompt,
-                   keyWait };
 
 struct ResizeCase {
     const char* name;

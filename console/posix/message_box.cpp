@@ -16,6 +16,7 @@
 #include "charset.h"
 #include "key_reader.h"
 #include "key_scan.h"
+#include "message_box_input.h"
 #include "message_box_layout.h"
 #include "terminal.h"
 
@@ -300,93 +301,6 @@ void draw(BoxState& s)
     }
 }
 
-bool within(int row, int column, int targetRow, int targetColumn, int width)
-{
-    return row == targetRow && column >= targetColumn && column < targetColumn + width;
-}
-
-// What an SGR mouse report ESC [ < button ; column ; row M (a press) or m
-// (a release) says.
-enum class Mouse { none,
-                   pressOnTarget,
-                   releaseOnTarget,
-                   wheelUp,
-                   wheelDown };
-
-Mouse mouseOf(const unsigned char* b, std::size_t n, const BoxLayout& l)
-{
-    if (n < 4 || b[0] != 0x1b || b[1] != '[' || b[2] != '<' || (b[n - 1] != 'M' && b[n - 1] != 'm')) {
-        return Mouse::none;
-    }
-    int values[3] = {0, 0, 0};
-    int which = 0;
-    for (std::size_t i = 3; i + 1 < n; ++i) {
-        if (b[i] == ';') {
-            if (++which > 2) {
-                return Mouse::none;
-            }
-        } else if (b[i] >= '0' && b[i] <= '9') {
-            if (values[which] < 100000) {
-                values[which] = values[which] * 10 + (b[i] - '0');
-            }
-        } else {
-            return Mouse::none;
-        }
-    }
-    const int button = values[0];
-    const int column = values[1];
-    const int row = values[2];
-    const bool press = b[n - 1] == 'M';
-    // The wheel: 64 up, 65 down (with 4, 8, 16 added for Shift, Alt, Ctrl).
-    if ((button & ~0x1c) == 64 && press) {
-        return Mouse::wheelUp;
-    }
-    if ((button & ~0x1c) == 65 && press) {
-        return Mouse::wheelDown;
-    }
-    if ((button & 0x43) != 0) { // the left button only: no other button, no motion
-        return Mouse::none;
-    }
-    const bool onTarget = within(row, column, l.okRow, l.okColumn, kOkButtonWidth) ||
-                          within(row, column, l.closeRow, l.closeColumn, kCloseMarkWidth);
-    if (!onTarget) {
-        return Mouse::none;
-    }
-    return press ? Mouse::pressOnTarget : Mouse::releaseOnTarget;
-}
-
-bool sequenceIs(const KeySequence& k, const char* text)
-{
-    return k.length == std::strlen(text) && std::memcmp(k.bytes, text, k.length) == 0;
-}
-
-enum class Action { none,
-                    dismiss,
-                    up,
-                    down,
-                    pageUp,
-                    pageDown };
-
-Action actionOfKey(const KeySequence& k)
-{
-    if (sequenceIs(k, "\r") || sequenceIs(k, "\n") || sequenceIs(k, " ") || sequenceIs(k, "\x1b") || sequenceIs(k, "\x1b\x1b")) {
-        return Action::dismiss;
-    }
-    if (sequenceIs(k, "\x1b[A") || sequenceIs(k, "\x1bOA")) {
-        return Action::up;
-    }
-    if (sequenceIs(k, "\x1b[B") || sequenceIs(k, "\x1bOB")) {
-        return Action::down;
-    }
-    if (sequenceIs(k, "\x1b[5~")) {
-        return Action::pageUp;
-    }
-    if (sequenceIs(k, "\x1b[6~")) {
-        return Action::pageDown;
-    }
-    return Action::none;
-}
-
 } // namespace
 
 void showMessageBox(const char* text, const char* caption)
@@ -441,45 +355,45 @@ void showMessageBox(const char* text, const char* caption)
             bracketedPasteWasOn();
             continue;
         }
-        Action action = Action::none;
+        BoxAction action = BoxAction::none;
         if (e.kind == KeyEventKind::key) {
             action = actionOfKey(e.sequence);
         } else if (!state.plain) {
-            const Mouse m = mouseOf(e.sequence.bytes, e.sequence.length, state.layout);
-            if (m == Mouse::releaseOnTarget && pressed) {
-                action = Action::dismiss;
-            } else if (m == Mouse::wheelUp) {
-                action = Action::up;
-            } else if (m == Mouse::wheelDown) {
-                action = Action::down;
+            const BoxMouse m = mouseOf(e.sequence.bytes, e.sequence.length, state.layout);
+            if (m == BoxMouse::releaseOnTarget && pressed) {
+                action = BoxAction::dismiss;
+            } else if (m == BoxMouse::wheelUp) {
+                action = BoxAction::up;
+            } else if (m == BoxMouse::wheelDown) {
+                action = BoxAction::down;
             }
-            if (m != Mouse::wheelUp && m != Mouse::wheelDown) {
-                pressed = m == Mouse::pressOnTarget;
+            if (m != BoxMouse::wheelUp && m != BoxMouse::wheelDown) {
+                pressed = m == BoxMouse::pressOnTarget;
             }
         }
-        if (state.plain && action != Action::dismiss) {
+        if (state.plain && action != BoxAction::dismiss) {
             continue; // the plain form has nothing to scroll
         }
         const int page = state.layout.visibleLines;
         switch (action) {
-        case Action::dismiss: dismissed = true; break;
-        case Action::up:
+        case BoxAction::dismiss: dismissed = true; break;
+        case BoxAction::up:
             state.firstLine -= 1;
             draw(state);
             break;
-        case Action::down:
+        case BoxAction::down:
             state.firstLine += 1;
             draw(state);
             break;
-        case Action::pageUp:
+        case BoxAction::pageUp:
             state.firstLine -= page;
             draw(state);
             break;
-        case Action::pageDown:
+        case BoxAction::pageDown:
             state.firstLine += page;
             draw(state);
             break;
-        case Action::none: break;
+        case BoxAction::none: break;
         }
     }
     setMouseReporting(false);

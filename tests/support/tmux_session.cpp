@@ -94,26 +94,12 @@ std::string TmuxSession::screen()
 
 bool TmuxSession::waitForScreen(const std::string& text, int timeoutMs)
 {
-    const long long deadline = nowMs() + timeoutMs;
-    while (screen().find(text) == std::string::npos) {
-        if (nowMs() > deadline) {
-            return false;
-        }
-        ::usleep(20000);
-    }
-    return true;
+    return eventually([&] { return screen().find(text) != std::string::npos; }, timeoutMs);
 }
 
 bool TmuxSession::waitForScreenWithout(const std::string& text, int timeoutMs)
 {
-    const long long deadline = nowMs() + timeoutMs;
-    while (screen().find(text) != std::string::npos) {
-        if (nowMs() > deadline) {
-            return false;
-        }
-        ::usleep(20000);
-    }
-    return true;
+    return eventually([&] { return screen().find(text) == std::string::npos; }, timeoutMs);
 }
 
 std::string TmuxSession::paneFormat(const std::string& format)

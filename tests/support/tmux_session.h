@@ -67,21 +67,6 @@ private:
 // tmux makes each test a skip with this reason rather than a timeout.
 const std::string& tmuxMissing();
 
-// Polls `holds` every 20 ms until it is true or `timeoutMs` has passed;
-// true where it held.
-template <class Predicate>
-bool eventually(Predicate holds, int timeoutMs = 10000)
-{
-    const long long deadline = nowMs() + timeoutMs;
-    while (!holds()) {
-        if (nowMs() > deadline) {
-            return false;
-        }
-        ::usleep(20000);
-    }
-    return true;
-}
-
 // Quotes text for the shell.
 std::string shellQuote(const std::string& text);
 

@@ -1,0 +1,108 @@
+// The Output after a failed write: the stream is taken as gone, so that
+// nothing more is written to it and its failure handler is called once.
+#include "output.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A destination that fails its first write and would take every later one.
+struct FailsOnce {
+    int calls = 0;
+    std::string written; // what the writes after the failed one were given
+};
+
+bool writeFailingOnce(void* context, const char* bytes, std::size_t size)
+{
+    FailsOnce& d = *static_cast<FailsOnce*>(context);
+    if (++d.calls == 1) {
+        return false;
+    }
+    d.written.append(bytes, size);
+    return true;
+}
+
+int g_failures = 0;
+int g_lastError = -1;
+
+void countFailure(int error)
+{
+    ++g_failures;
+    g_lastError = error;
+}
+
+orbel::Output g_out; // large: in static storage
+
+// Prints after the failure of one flush, each way a print can reach the
+// destination: a flush, a full buffer, the end of a print.
+void printAfterTheFailure(orbel::Output& out)
+{
+    orbel::writeOutput(out, "after the failure\n");
+    orbel::flushOutput(out);
+    const std::string block(sizeof out.buffer + 100, 'x');
+    orbel::writeOutput(out, block.data(), block.size()); // fills the buffer at least once
+    char* at = orbel::reserveOutput(out, 64);
+    std::memcpy(at, "reserved", 8);
+    orbel::commitOutput(out, at + 8);
+    orbel::endPrint(out);
+    orbel::flushOutput(out);
+}
+
+TEST(OutputAfterAFailedWrite, ADestinationThatFailsOnceGetsNothingMore)
+{
+    for (const bool interactive : {false, true}) {
+        SCOPED_TRACE(interactive ? "flushed at each print" : "flushed when full");
+        FailsOnce destination;
+        orbel::openOutputTo(g_out, orbel::OutputDestination{writeFailingOnce, &destination});
+        g_out.interactive = interactive;
+        g_failures = 0;
+        orbel::setOutputFailureHandler(g_out, countFailure);
+        orbel::writeOutput(g_out, "first print\n");
+        orbel::flushOutput(g_out);
+        ASSERT_EQ(destination.calls, 1);
+        EXPECT_TRUE(g_out.failed);
+        EXPECT_EQ(g_failures, 1);
+        printAfterTheFailure(g_out);
+        EXPECT_EQ(destination.calls, 1) << "written to after it failed";
+        EXPECT_EQ(destination.written, "");
+        EXPECT_EQ(g_failures, 1) << "the failure handler is called once";
+        EXPECT_EQ(g_out.used, 0u) << "the dropped prints are kept in the buffer";
+    }
+}
+
+// A descriptor that fails for real (open for reading only: EBADF), and then
+// becomes one that can be written (a file put in its place): the Output
+// writes nothing more to it, and says so once, with the system's code.
+TEST(OutputAfterAFailedWrite, ADescriptorThatFailedIsNotWrittenAgain)
+{
+    const int readOnly = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(readOnly, 0);
+    orbel::openOutput(g_out, readOnly, false);
+    g_failures = 0;
+    g_lastError = -1;
+    orbel::setOutputFailureHandler(g_out, countFailure);
+    orbel::writeOutput(g_out, "first print\n");
+    orbel::flushOutput(g_out);
+    EXPECT_EQ(g_failures, 1);
+    EXPECT_EQ(g_lastError, EBADF);
+    EXPECT_EQ(g_out.error, EBADF);
+
+    char path[] = "/tmp/orbel-output-XXXXXX";
+    const int file = ::mkstemp(path);
+    ASSERT_GE(file, 0);
+    ::unlink(path);
+    ASSERT_EQ(::dup2(file, readOnly), readOnly); // the same number, now writable
+    printAfterTheFailure(g_out);
+    EXPECT_EQ(::lseek(file, 0, SEEK_END), 0) << "written to after it failed";
+    EXPECT_EQ(g_failures, 1) << "the failure handler is called once";
+    ::close(readOnly);
+    ::close(file);
+}
+
+} // namespace
