@@ -85,7 +85,7 @@ const std::size_t kNoticeLength = lengthOf(kNotice);
 
 void showNotice()
 {
-    messageBox(kNoticeText, kNoticeCaption, kNoticeType);
+    showNoticeBox(kNoticeText, kNoticeCaption);
 }
 
 } // namespace orbel

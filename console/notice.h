@@ -14,12 +14,9 @@ extern const std::size_t kNoticeLength; // bytes before the terminating zero
 
 inline constexpr char kNoticeCaption[] = "Orbel";
 
-// The message box type: the information icon (MB_ICONINFORMATION) with a
-// single OK button, and no other flag.
-inline constexpr unsigned int kNoticeType = 0x40;
-
-// Shows the notice in one modal message box with no owner window and returns
-// when the user has dismissed it. It is never printed to the console.
+// Shows the notice as an information notice in one modal box with no owner
+// window (showNoticeBox) and returns when the user has dismissed it. It is
+// never printed to the console.
 void showNotice();
 
 } // namespace orbel

@@ -131,10 +131,9 @@ TEST(Notice, WorkedExampleIsWhatTheDialoguePrints)
     EXPECT_EQ(printedLines[10], "01001");
 }
 
-TEST(Notice, CaptionAndType)
+TEST(Notice, Caption)
 {
     EXPECT_STREQ(orbel::kNoticeCaption, "Orbel");
-    EXPECT_EQ(orbel::kNoticeType, 0x40u);
 }
 
 struct WrapCase {

@@ -1,13 +1,14 @@
-// POSIX stand-ins for the Windows console calls of the start-up sequence.
-// A terminal has one screen and no console to give up or open, so the
-// names mean here:
-//   freeConsole   the run takes the terminal (waiting while it is a
-//                 background job) and switches to its alternate screen, so
-//                 that the screen the tool was started from shows nothing of
-//                 the run and comes back as it was when the run ends;
-//   messageBox    a box drawn in the middle of that screen (message_box.h);
-//   allocConsole  the alternate screen is cleared, the cursor at the top left:
-//                 the tool's own console.
+// The start-up sequence on a terminal, which has one screen and no console
+// to give up or open:
+//   leaveStartingConsole  the run takes the terminal (waiting while it is a
+//                         background job) and switches to its alternate
+//                         screen, so that the screen the tool was started
+//                         from shows nothing of the run and comes back as it
+//                         was when the run ends;
+//   showNoticeBox         a box drawn in the middle of that screen
+//                         (message_box.h);
+//   openOwnConsole        the alternate screen is cleared, the cursor at the
+//                         top left: the tool's own console.
 // The escape sequence this file sends itself:
 //   ESC [ H ESC [ 2 J   cursor to the top left, erase the screen
 // (the alternate screen and the message box send theirs in
@@ -63,17 +64,17 @@ bool isConsole(std::FILE* stream)
     return ::isatty(::fileno(stream)) != 0;
 }
 
-void freeConsole()
+void leaveStartingConsole()
 {
     posix::enterTerminal();
 }
 
-void messageBox(const char* text, const char* caption, unsigned int)
+void showNoticeBox(const char* text, const char* caption)
 {
     posix::showMessageBox(text, caption);
 }
 
-void allocConsole()
+void openOwnConsole()
 {
     if (posix::inOwnScreen()) {
         posix::writeTerminal("\x1b[H\x1b[2J");

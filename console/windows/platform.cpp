@@ -18,6 +18,12 @@ namespace {
 bool g_bindToNewConsole[3] = {false, false, false};
 constexpr DWORD kStdHandles[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
 
+// The message box of an information notice: the information icon with a
+// single OK button (the default, 0), and no other flag (no modality,
+// default-button, topmost or foreground flag).
+constexpr UINT kInformationNotice = MB_ICONINFORMATION | MB_OK;
+static_assert(kInformationNotice == 0x40);
+
 bool isConsoleHandle(HANDLE handle)
 {
     DWORD mode = 0;
@@ -72,17 +78,17 @@ bool isConsole(std::FILE* stream)
     return isConsoleHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
 }
 
-void freeConsole()
+void leaveStartingConsole()
 {
     FreeConsole();
 }
 
-void messageBox(const char* text, const char* caption, unsigned int type)
+void showNoticeBox(const char* text, const char* caption)
 {
-    MessageBoxA(nullptr, text, caption, type);
+    MessageBoxA(nullptr, text, caption, kInformationNotice);
 }
 
-void allocConsole()
+void openOwnConsole()
 {
     AllocConsole();
     // The C runtime's descriptors 0, 1 and 2 still hold handles of the console
