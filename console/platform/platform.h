@@ -14,9 +14,9 @@ namespace orbel {
 // streams are to move to the tool's own console (see openOwnConsole).
 void preparePlatform();
 
-// True where `stream` is a terminal or console, whose text must be shown at
-// once.
-bool isConsole(std::FILE* stream);
+// True where `stream` is a terminal (on Windows: a console), where a person
+// types and reads, so that text must be shown at once.
+bool isTerminal(std::FILE* stream);
 
 // The three calls of the start-up sequence. None reports a result; where one
 // cannot do its work it does nothing, and the run goes on.

@@ -55,11 +55,10 @@ void preparePlatform()
     posix::setStreamHook(posix::redrawIfResumedOrResized);
     // What the dialogue prints to the terminal and what is typed there is
     // on the screen, and is kept for that redraw.
-    posix::watchDialogueStreams(::isatty(STDOUT_FILENO) != 0 ? STDOUT_FILENO : -1,
-                                ::isatty(STDIN_FILENO) != 0 ? STDIN_FILENO : -1);
+    posix::watchDialogueStreams(isTerminal(stdout) ? STDOUT_FILENO : -1, isTerminal(stdin) ? STDIN_FILENO : -1);
 }
 
-bool isConsole(std::FILE* stream)
+bool isTerminal(std::FILE* stream)
 {
     return ::isatty(::fileno(stream)) != 0;
 }

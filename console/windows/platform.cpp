@@ -24,7 +24,7 @@ constexpr DWORD kStdHandles[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR
 constexpr UINT kInformationNotice = MB_ICONINFORMATION | MB_OK;
 static_assert(kInformationNotice == 0x40);
 
-bool isConsoleHandle(HANDLE handle)
+bool isTerminalHandle(HANDLE handle)
 {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR &&
@@ -73,9 +73,9 @@ void preparePlatform()
     }
 }
 
-bool isConsole(std::FILE* stream)
+bool isTerminal(std::FILE* stream)
 {
-    return isConsoleHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+    return isTerminalHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
 }
 
 void leaveStartingConsole()
