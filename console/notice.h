@@ -2,15 +2,12 @@
 // in Russian, shown once in a modal message box before the dialogue begins.
 #pragma once
 
-#include <cstddef>
-
 namespace orbel {
 
 // The notice's 24 lines as Windows-1251 bytes, separated by single line
 // feeds (23 in all, none after the last line), ending in a zero byte. Apart
 // from the line feeds it holds only printable ASCII and Cyrillic letters.
 extern const char* const kNoticeText;
-extern const std::size_t kNoticeLength; // bytes before the terminating zero
 
 inline constexpr char kNoticeCaption[] = "Orbel";
 

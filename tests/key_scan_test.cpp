@@ -1,4 +1,5 @@
 #include "key_scan.h"
+#include "support/key_feed.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ std::size_t feedUntilKey(const std::string& bytes, std::size_t* left = nullptr)
 {
     orbel::KeyBuffer buffer{};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (orbel::feedKeyByte(buffer, static_cast<unsigned char>(bytes[i]))) {
+        if (orbel::testing::feedKeyByte(buffer, static_cast<unsigned char>(bytes[i]))) {
             return i + 1;
         }
     }

@@ -351,17 +351,4 @@ bool takeKeySequence(KeyBuffer& buffer, bool timedOut, KeySequence& out)
     return false;
 }
 
-bool feedKeyByte(KeyBuffer& buffer, unsigned char byte)
-{
-    pushKeyByte(buffer, byte);
-    KeySequence sequence;
-    while (takeKeySequence(buffer, false, sequence)) {
-        if (sequence.kind == KeyScan::key) {
-            buffer.count = 0;
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace orbel

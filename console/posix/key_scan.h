@@ -89,12 +89,4 @@ void pushKeyByte(KeyBuffer& buffer, unsigned char byte);
 // press that counts.
 bool takeKeySequence(KeyBuffer& buffer, bool timedOut, KeySequence& out);
 
-// Adds one byte; true where it completes a key press that counts (the rest
-// of the buffer is then dropped). Sequences that do not count are dropped
-// whole as they complete. Where count is above 0 afterwards, a sequence has
-// begun: when no further byte comes within the caller's timeout, those bytes
-// are a key press that counts. A sequence that runs past kMaxSequence bytes
-// is passed over up to and including its final byte.
-bool feedKeyByte(KeyBuffer& buffer, unsigned char byte);
-
 } // namespace orbel

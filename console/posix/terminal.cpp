@@ -606,11 +606,6 @@ TerminalTraits terminalTraitsOf(const char* term, const char* terminfoDirs)
     return traits;
 }
 
-bool terminalAddressesCursor(const char* term, const char* terminfoDirs)
-{
-    return terminalTraitsOf(term, terminfoDirs).addressesCursor;
-}
-
 namespace {
 
 // The traits of the terminal TERM names, decided once.

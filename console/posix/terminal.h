@@ -54,9 +54,6 @@ struct TerminalTraits {
 // empty, "dumb" and "unknown".
 TerminalTraits terminalTraitsOf(const char* term, const char* terminfoDirs = nullptr);
 
-// Whether that terminal can move the cursor (terminalTraitsOf).
-bool terminalAddressesCursor(const char* term, const char* terminfoDirs = nullptr);
-
 // Whether the terminal TERM names can move the cursor. Where it cannot, the
 // tool sends it no control sequence at all. Decided once, on first use,
 // with the rest of its traits.
