@@ -9,10 +9,8 @@
 //                         (message_box.h);
 //   openOwnConsole        the alternate screen is cleared, the cursor at the
 //                         top left: the tool's own console.
-// The escape sequence this file sends itself:
-//   ESC [ H ESC [ 2 J   cursor to the top left, erase the screen
-// (the alternate screen and the message box send theirs in
-// terminal.cpp and message_box.cpp).
+// It sends no escape sequence itself: the terminal's owner (terminal.cpp)
+// and the message box (message_box.cpp) send theirs.
 #include "platform.h"
 
 #include "message_box.h"
@@ -75,9 +73,7 @@ void showNoticeBox(const char* text, const char* caption)
 
 void openOwnConsole()
 {
-    if (posix::inOwnScreen()) {
-        posix::writeTerminal("\x1b[H\x1b[2J");
-    }
+    posix::clearOwnScreen();
 }
 
 void endAfterFailure(const char* line, std::size_t size, void (*)())

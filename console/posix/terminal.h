@@ -90,6 +90,10 @@ bool enterTerminal();
 // enterTerminal on.
 bool inOwnScreen();
 
+// Erases the tool's own screen, the cursor at the top left; nothing where
+// the tool has no screen of its own.
+void clearOwnScreen();
+
 // Switches the terminal to key mode: no echo, no line editing, no signal
 // keys (Ctrl+C, Ctrl+Z, Ctrl+\ arrive as bytes), no flow control (Ctrl+S and
 // Ctrl+Q arrive as bytes), no translation of CR, reads of single bytes. Waits
@@ -127,7 +131,12 @@ void askBracketedPaste();
 bool reportsBracketedPasteOn(const unsigned char* reply, std::size_t length);
 void bracketedPasteWasOn();
 
-// The terminal's size; false where it cannot be read.
+// The size assumed for a terminal whose size cannot be read: that of the
+// classic video terminal.
+inline constexpr int kAssumedRows = 24;
+inline constexpr int kAssumedColumns = 80;
+
+// The terminal's size; where it cannot be read, the assumed size and false.
 bool terminalSize(int& rows, int& columns);
 
 // True once after each change of the terminal's size (SIGWINCH), and after

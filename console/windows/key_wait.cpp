@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "console_device.h"
+
 namespace orbel {
 
 namespace {
@@ -63,8 +65,7 @@ bool countsAsKeyPress(const INPUT_RECORD& record)
 
 void waitForKey()
 {
-    const HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE input = openConsoleDevice(kConsoleInput);
     if (input == INVALID_HANDLE_VALUE) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "console_device.h"
 #include "stream_io.h"
 
 #include <cstdio>
@@ -95,14 +96,13 @@ void openOwnConsole()
     // given up, or none at all: those get handles of the new console in their
     // place (see bindsToNewConsole). The handles are opened for reading and
     // writing, as GetConsoleMode needs, rather than as freopen would.
-    const char* const devices[3] = {"CONIN$", "CONOUT$", "CONOUT$"};
+    const char* const devices[3] = {kConsoleInput, kConsoleOutput, kConsoleOutput};
     std::FILE* const streams[3] = {stdin, stdout, stderr};
     for (int fd = 0; fd < 3; ++fd) {
         if (!g_bindToNewConsole[fd]) {
             continue;
         }
-        const HANDLE handle = CreateFileA(devices[fd], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                          nullptr, OPEN_EXISTING, 0, nullptr);
+        const HANDLE handle = openConsoleDevice(devices[fd]);
         if (handle == INVALID_HANDLE_VALUE) {
             continue;
         }
