@@ -14,7 +14,7 @@
 #include "decode_runs.h"
 #include "decoder.h"
 
-#include <cstdio> // stdin, stdout for isConsole
+#include <cstdio> // stdin, stdout for isTerminal
 #include <cstring>
 
 namespace orbel {
@@ -132,9 +132,9 @@ std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
     Output& out = dialogueOutput();
     Input& input = dialogueInput();
     g_keyWait = keyWait;
-    openOutput(out, streams.output, streams.outputIsConsole);
+    openOutput(out, streams.output, streams.outputIsTerminal);
     setOutputFailureHandler(out, onOutputFailure);
-    openInput(input, streams.input, streams.inputIsConsole);
+    openInput(input, streams.input, streams.inputIsTerminal);
     InputCursor in = makeInputCursor(inputSource(input));
 
     print(out, kBanner);
@@ -187,7 +187,7 @@ std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
 
 std::int32_t runDialogue()
 {
-    return runDialogueOn(DialogueStreams{0, isConsole(stdin), 1, isConsole(stdout)}, waitForKey);
+    return runDialogueOn(DialogueStreams{0, isTerminal(stdin), 1, isTerminal(stdout)}, waitForKey);
 }
 
 } // namespace orbel

@@ -37,10 +37,10 @@ std::int32_t runDialogue();
 
 // The descriptors a dialogue runs on, and what they are.
 struct DialogueStreams {
-    int input;            // the answers are read from here
-    bool inputIsConsole;  // a terminal or console, where a person types
-    int output;           // the dialogue is printed here
-    bool outputIsConsole; // every print must be on the screen before the tool goes on
+    int input;             // the answers are read from here
+    bool inputIsTerminal;  // isTerminal: a person types there
+    int output;            // the dialogue is printed here
+    bool outputIsTerminal; // isTerminal: every print must be on the screen before the tool goes on
 };
 
 // The same dialogue on the given streams. `keyWait` is called once at the

@@ -69,23 +69,13 @@ constexpr auto kNotice = toWindows1251(
     u8"\n"
     u8"Удачи в изучении арифметического кодирования!");
 
-consteval std::size_t lengthOf(const std::array<char, kNotice.size()>& text)
-{
-    std::size_t n = 0;
-    while (text[n] != '\0') {
-        ++n;
-    }
-    return n;
-}
-
 } // namespace
 
 const char* const kNoticeText = kNotice.data();
-const std::size_t kNoticeLength = lengthOf(kNotice);
 
 void showNotice()
 {
-    messageBox(kNoticeText, kNoticeCaption, kNoticeType);
+    showNoticeBox(kNoticeText, kNoticeCaption);
 }
 
 } // namespace orbel

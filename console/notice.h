@@ -2,24 +2,18 @@
 // in Russian, shown once in a modal message box before the dialogue begins.
 #pragma once
 
-#include <cstddef>
-
 namespace orbel {
 
 // The notice's 24 lines as Windows-1251 bytes, separated by single line
 // feeds (23 in all, none after the last line), ending in a zero byte. Apart
 // from the line feeds it holds only printable ASCII and Cyrillic letters.
 extern const char* const kNoticeText;
-extern const std::size_t kNoticeLength; // bytes before the terminating zero
 
 inline constexpr char kNoticeCaption[] = "Orbel";
 
-// The message box type: the information icon (MB_ICONINFORMATION) with a
-// single OK button, and no other flag.
-inline constexpr unsigned int kNoticeType = 0x40;
-
-// Shows the notice in one modal message box with no owner window and returns
-// when the user has dismissed it. It is never printed to the console.
+// Shows the notice as an information notice in one modal box with no owner
+// window (showNoticeBox) and returns when the user has dismissed it. It is
+// never printed to the console.
 void showNotice();
 
 } // namespace orbel

@@ -7,9 +7,9 @@ namespace orbel {
 
 void runStartupSequence()
 {
-    freeConsole();
+    leaveStartingConsole();
     showNotice();
-    allocConsole();
+    openOwnConsole();
 }
 
 } // namespace orbel

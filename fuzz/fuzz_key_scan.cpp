@@ -4,6 +4,7 @@
 // and a sequence that does not count must never end it and must be
 // consumed whole.
 #include "key_scan.h"
+#include "support/key_feed.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The first byte picks what follows the rest of the input.
     const std::uint8_t pick = data[0];
     for (std::size_t i = 1; i < size; ++i) {
-        orbel::feedKeyByte(buffer, data[i]);
+        orbel::testing::feedKeyByte(buffer, data[i]);
         if (buffer.count > orbel::kMaxSequence) {
             std::abort();
         }
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                : kIgnored[(pick >> 1) % (sizeof kIgnored / sizeof kIgnored[0])];
     const std::size_t length = std::strlen(sequence);
     for (std::size_t i = 0; i < length; ++i) {
-        const bool ended = orbel::feedKeyByte(buffer, static_cast<unsigned char>(sequence[i]));
+        const bool ended = orbel::testing::feedKeyByte(buffer, static_cast<unsigned char>(sequence[i]));
         if (ended != (key && i + 1 == length)) {
             std::abort();
         }

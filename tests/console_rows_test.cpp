@@ -19,7 +19,7 @@ namespace {
 void noKey() {}
 
 // The writes of one dialogue run on `answers`.
-std::vector<std::string> writesOf(const char* answers, bool outputIsConsole)
+std::vector<std::string> writesOf(const char* answers, bool outputIsTerminal)
 {
     int fds[2];
     EXPECT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
@@ -37,7 +37,7 @@ std::vector<std::string> writesOf(const char* answers, bool outputIsConsole)
     std::FILE* in = std::tmpfile();
     std::fputs(answers, in);
     std::rewind(in);
-    orbel::runDialogueOn(orbel::DialogueStreams{fileno(in), false, fds[1], outputIsConsole}, noKey);
+    orbel::runDialogueOn(orbel::DialogueStreams{fileno(in), false, fds[1], outputIsTerminal}, noKey);
     close(fds[1]);
     reader.join();
     close(fds[0]);

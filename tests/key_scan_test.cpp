@@ -1,7 +1,10 @@
 #include "key_scan.h"
+#include "support/key_feed.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,7 +102,7 @@ std::size_t feedUntilKey(const std::string& bytes, std::size_t* left = nullptr)
 {
     orbel::KeyBuffer buffer{};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (orbel::feedKeyByte(buffer, static_cast<unsigned char>(bytes[i]))) {
+        if (orbel::testing::feedKeyByte(buffer, static_cast<unsigned char>(bytes[i]))) {
             return i + 1;
         }
     }
@@ -107,6 +110,115 @@ std::size_t feedUntilKey(const std::string& bytes, std::size_t* left = nullptr)
         *left = buffer.count;
     }
     return 0;
+}
+
+// Every form of a key of the tables, as kTerminalKeys gives them, with
+// the name of the key and of the form.
+struct KeyForm {
+    std::string name;
+    std::string bytes;
+};
+
+void addFormsOf(const std::string& key, const orbel::TerminalKeyForms& f, std::vector<KeyForm>& forms)
+{
+    if (f.final != 0) {
+        const std::string c(1, f.final);
+        forms.push_back({key + ", ESC [ final", "\x1b[" + c});
+        forms.push_back({key + " with Ctrl", "\x1b[1;5" + c});
+        forms.push_back({key + " with Shift", "\x1b[1;2" + c});
+        forms.push_back({key + ", ESC O final", "\x1bO" + c});
+        forms.push_back({key + " with Shift, ESC O final", "\x1bO2" + c});
+        forms.push_back({"Alt+" + key, "\x1b\x1b[" + c});
+    }
+    if (f.shiftedFinal != 0) {
+        forms.push_back({key + " with Shift (rxvt)", "\x1b[" + std::string(1, f.shiftedFinal)});
+    }
+    for (const unsigned char number : f.numbers) {
+        if (number == 0) {
+            continue;
+        }
+        const std::string n = std::to_string(number);
+        forms.push_back({key + ", ESC [ " + n + " ~", "\x1b[" + n + "~"});
+        forms.push_back({key + " with Ctrl, ESC [ " + n + " ; 5 ~", "\x1b[" + n + ";5~"});
+        forms.push_back({key + " with Shift (rxvt), ESC [ " + n + " $", "\x1b[" + n + "$"});
+        forms.push_back({key + " with Ctrl (rxvt), ESC [ " + n + " ^", "\x1b[" + n + "^"});
+        forms.push_back({key + " with Ctrl+Shift (rxvt), ESC [ " + n + " @", "\x1b[" + n + "@"});
+        forms.push_back({"Alt+" + key + ", ESC [ " + n + " ~", "\x1b\x1b[" + n + "~"});
+    }
+    if (f.linuxFinal != 0) {
+        forms.push_back({key + " (Linux console)", "\x1b[[" + std::string(1, f.linuxFinal)});
+    }
+}
+
+std::vector<KeyForm> formsOfTheKeys()
+{
+    std::vector<KeyForm> forms;
+    for (std::size_t i = 0; i < std::size(orbel::kTerminalKeys); ++i) {
+        addFormsOf(orbel::kKeysEndingTheWait[i].name, orbel::kTerminalKeys[i].forms, forms);
+    }
+    for (const orbel::TerminalOnlyKey& k : orbel::kTerminalOnlyKeys) {
+        addFormsOf(k.name, k.forms, forms);
+    }
+    return forms;
+}
+
+TEST(KeysEndingTheWait, EachHasATerminalForm)
+{
+    for (std::size_t i = 0; i < std::size(orbel::kTerminalKeys); ++i) {
+        std::vector<KeyForm> forms;
+        addFormsOf(orbel::kKeysEndingTheWait[i].name, orbel::kTerminalKeys[i].forms, forms);
+        EXPECT_FALSE(forms.empty()) << orbel::kKeysEndingTheWait[i].name;
+    }
+}
+
+TEST(KeysEndingTheWait, EveryFormOfEachKeyIsOneKeyPress)
+{
+    for (const KeyForm& form : formsOfTheKeys()) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(form.bytes.data());
+        const orbel::KeyScanResult r = orbel::scanKey(bytes, form.bytes.size());
+        EXPECT_EQ(r.kind, KeyScan::key) << form.name;
+        EXPECT_EQ(r.length, form.bytes.size()) << form.name;
+        // Fed byte by byte, the key ends the wait on its last byte.
+        EXPECT_EQ(feedUntilKey(form.bytes + "x"), form.bytes.size()) << form.name;
+    }
+}
+
+// A CSI sequence whose final byte or number belongs to no key of the tables
+// never ends the wait.
+TEST(KeysEndingTheWait, NoOtherFinalOrNumberIsAKey)
+{
+    std::string finals, shiftedFinals, linuxFinals;
+    std::vector<unsigned> numbers;
+    const auto note = [&](const orbel::TerminalKeyForms& f) {
+        finals += f.final;
+        shiftedFinals += f.shiftedFinal;
+        linuxFinals += f.linuxFinal;
+        numbers.insert(numbers.end(), {f.numbers[0], f.numbers[1]});
+    };
+    for (const orbel::TerminalKey& k : orbel::kTerminalKeys) {
+        note(k.forms);
+    }
+    for (const orbel::TerminalOnlyKey& k : orbel::kTerminalOnlyKeys) {
+        note(k.forms);
+    }
+    const auto kindOf = [](const std::string& bytes) {
+        return orbel::scanKey(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()).kind;
+    };
+    for (char c = 0x40; c <= 0x7e; ++c) {
+        if (c == '[' || c == 'M') {
+            continue; // no final here: the Linux console's keys and X10 mouse reports
+        }
+        const bool isKey = finals.find(c) != std::string::npos || shiftedFinals.find(c) != std::string::npos;
+        EXPECT_EQ(kindOf("\x1b[" + std::string(1, c)), isKey ? KeyScan::key : KeyScan::ignored) << "ESC [ " << c;
+        const bool isLinuxKey = linuxFinals.find(c) != std::string::npos;
+        EXPECT_EQ(kindOf("\x1b[[" + std::string(1, c)), isLinuxKey ? KeyScan::key : KeyScan::ignored)
+            << "ESC [ [ " << c;
+    }
+    for (unsigned n = 0; n <= 40; ++n) {
+        const bool isKey = n != 0 && std::find(numbers.begin(), numbers.end(), n) != numbers.end();
+        EXPECT_EQ(kindOf("\x1b[" + std::to_string(n) + "~"), isKey ? KeyScan::key : KeyScan::ignored)
+            << "ESC [ " << n << " ~";
+    }
 }
 
 TEST(FeedKeyByte, EndsOnTheFirstKeyThatCounts)

@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
 
 std::string screenful(const std::string& text, int rows, int columns)
 {
-    static orbel::ScreenRecord record;
-    orbel::clearScreenRecord(record);
+    // Empty, as the dialogue's record starts (value-initialised), and too
+    // large for the stack.
+    const auto held = std::make_unique<orbel::ScreenRecord>();
+    orbel::ScreenRecord& record = *held;
     orbel::noteScreenText(record, text.data(), text.size());
     std::size_t size = 0;
     const char* start = orbel::screenfulOf(record, rows, columns, size);
@@ -41,8 +44,10 @@ TEST(ScreenRecord, TheLastScreenful)
 
 TEST(ScreenRecord, KeepsTheNewestTextWhenFull)
 {
-    static orbel::ScreenRecord record;
-    orbel::clearScreenRecord(record);
+    // Empty, as the dialogue's record starts (value-initialised), and too
+    // large for the stack.
+    const auto held = std::make_unique<orbel::ScreenRecord>();
+    orbel::ScreenRecord& record = *held;
     std::string all;
     for (int i = 0; i < 5000; ++i) {
         const std::string row = std::to_string(i) + "   0    0.00000000    0.60000000\n";
@@ -70,8 +75,10 @@ TEST(ScreenRecord, KeepsTheNewestTextWhenFull)
 
 TEST(ScreenRecord, TypedControlCharactersAreKeptAsEchoed)
 {
-    static orbel::ScreenRecord record;
-    orbel::clearScreenRecord(record);
+    // Empty, as the dialogue's record starts (value-initialised), and too
+    // large for the stack.
+    const auto held = std::make_unique<orbel::ScreenRecord>();
+    orbel::ScreenRecord& record = *held;
     const std::string typed = "\x1b[A\x1b"
                               "c\x7f\t1\x04\n";
     orbel::noteEchoedText(record, typed.data(), typed.size());

@@ -304,9 +304,9 @@ TEST_F(TerminfoFolder, CursorAddressingInTheAnsiFormCounts)
         {"../q/qterm", false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(orbel::posix::terminalAddressesCursor(c.term, list.c_str()), c.addresses) << c.term;
+        EXPECT_EQ(orbel::posix::terminalTraitsOf(c.term, list.c_str()).addressesCursor, c.addresses) << c.term;
     }
-    EXPECT_FALSE(orbel::posix::terminalAddressesCursor(nullptr, list.c_str()));
+    EXPECT_FALSE(orbel::posix::terminalTraitsOf(nullptr, list.c_str()).addressesCursor);
 }
 
 // What a description says beyond addressing: the alternate screen (smcup
@@ -359,13 +359,13 @@ TEST(SystemTerminfo, DescriptionsOfTheSystemAreRead)
     for (const auto& entry : entries) {
         if (::access(entry[0], R_OK) == 0) {
             ++found;
-            EXPECT_TRUE(orbel::posix::terminalAddressesCursor(entry[1])) << entry[1];
+            EXPECT_TRUE(orbel::posix::terminalTraitsOf(entry[1]).addressesCursor) << entry[1];
         }
     }
     if (found == 0) {
         GTEST_SKIP() << "no terminal description of the system to read";
     }
-    EXPECT_FALSE(orbel::posix::terminalAddressesCursor("dumb")) << "dumb has a description, without addressing";
+    EXPECT_FALSE(orbel::posix::terminalTraitsOf("dumb").addressesCursor) << "dumb has a description, without addressing";
 }
 
 } // namespace

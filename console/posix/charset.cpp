@@ -14,6 +14,10 @@ namespace orbel::posix {
 
 namespace {
 
+// The set of the C locale, and of a locale that names none: ASCII, by the
+// name nl_langinfo gives it.
+constexpr char kAsciiCharset[] = "ANSI_X3.4-1968";
+
 // Converts `count` Windows-1251 bytes from a fresh shift state and back to
 // it, into out[0 .. size); the bytes made, or -1 where a character has no
 // exact form in the set (iconv reports one it had to approximate in its
@@ -151,14 +155,14 @@ void terminalCharset(char* out, std::size_t size)
     const locale_t locale = ::newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
     if (locale != static_cast<locale_t>(nullptr)) {
         const char* codeset = ::nl_langinfo_l(CODESET, locale);
-        std::strncpy(out, codeset != nullptr && *codeset != '\0' ? codeset : "ANSI_X3.4-1968", size - 1);
+        std::strncpy(out, codeset != nullptr && *codeset != '\0' ? codeset : kAsciiCharset, size - 1);
         out[size - 1] = '\0';
         ::freelocale(locale);
         return;
     }
     // A locale that is not installed here still names the terminal's set:
     // "ru_RU.KOI8-R" is KOI8-R, "en_US.utf8" UTF-8.
-    std::strncpy(out, "ANSI_X3.4-1968", size - 1);
+    std::strncpy(out, kAsciiCharset, size - 1);
     out[size - 1] = '\0';
     for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
         const char* value = std::getenv(variable);

@@ -50,42 +50,49 @@ KeyScanResult scanCharacter(const unsigned char* b, std::size_t n)
     return KeyScanResult{KeyScan::key, length};
 }
 
+// Whether `matches` holds for the forms of a key of kTerminalKeys or
+// kTerminalOnlyKeys.
+template <typename Match>
+bool isFormOfAKey(Match matches)
+{
+    for (const TerminalKey& k : kTerminalKeys) {
+        if (matches(k.forms)) {
+            return true;
+        }
+    }
+    for (const TerminalOnlyKey& k : kTerminalOnlyKeys) {
+        if (matches(k.forms)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The numbered keys, ESC [ number ~ (and rxvt's ^ @ $ forms).
 bool isNumberedKey(unsigned number)
 {
-    switch (number) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8: // Home .. End
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15: // F1 .. F5
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-    case 21: // F6 .. F10
-    case 23:
-    case 24: // F11, F12
-    case 25:
-    case 26:
-    case 28:
-    case 29: // F13 .. F16
-    case 31:
-    case 32:
-    case 33:
-    case 34: // F17 .. F20
-        return true;
-    default:
-        return false;
-    }
+    return number != 0 &&
+           isFormOfAKey([number](const TerminalKeyForms& f) { return f.numbers[0] == number || f.numbers[1] == number; });
+}
+
+// The keys sent as ESC [ final.
+bool isKeyFinal(unsigned char c)
+{
+    return isFormOfAKey([c](const TerminalKeyForms& f) { return f.final != 0 && static_cast<unsigned char>(f.final) == c; });
+}
+
+// rxvt's Shift with a key, ESC [ final.
+bool isShiftedKeyFinal(unsigned char c)
+{
+    return isFormOfAKey(
+        [c](const TerminalKeyForms& f) { return f.shiftedFinal != 0 && static_cast<unsigned char>(f.shiftedFinal) == c; });
+}
+
+// The Linux console's keys, ESC [ [ final.
+bool isLinuxKeyFinal(unsigned char c)
+{
+    return isFormOfAKey(
+        [c](const TerminalKeyForms& f) { return f.linuxFinal != 0 && static_cast<unsigned char>(f.linuxFinal) == c; });
 }
 
 // b[0] is ESC, b[1] is '['.
@@ -94,11 +101,11 @@ KeyScanResult scanCsi(const unsigned char* b, std::size_t n)
     if (n < 3) {
         return incomplete();
     }
-    if (b[2] == '[') { // Linux console F1 .. F5: ESC [ [ A .. E
+    if (b[2] == '[') { // the Linux console's keys: ESC [ [ final
         if (n < 4) {
             return incomplete();
         }
-        return KeyScanResult{b[3] >= 'A' && b[3] <= 'E' ? KeyScan::key : KeyScan::ignored, 4};
+        return KeyScanResult{isLinuxKeyFinal(b[3]) ? KeyScan::key : KeyScan::ignored, 4};
     }
     if (b[2] == 'M') { // X10 mouse report: three more bytes
         if (n < 6) {
@@ -154,24 +161,6 @@ KeyScanResult scanCsi(const unsigned char* b, std::size_t n)
     const KeyScanResult key{KeyScan::key, length};
     const KeyScanResult ignored{KeyScan::ignored, length};
     switch (final) {
-    case 'A':
-    case 'B':
-    case 'C':
-    case 'D': // arrows
-    case 'H':
-    case 'F': // Home, End
-    case 'E':
-    case 'G': // the keypad's centre
-    case 'P':
-    case 'Q':
-    case 'S': // F1, F2, F4
-    case 'Z': // Shift+Tab
-        return key;
-    case 'a':
-    case 'b':
-    case 'c':
-    case 'd': // rxvt: Shift with an arrow
-        return params == 0 ? key : ignored;
     case 'R':
         // F3, or a cursor-position report ESC [ row ; column R, which never counts.
         return params == 0 || (params == 2 && values[0] == 1 && values[1] >= 2 && values[1] <= 16) ? key : ignored;
@@ -180,6 +169,12 @@ KeyScanResult scanCsi(const unsigned char* b, std::size_t n)
     case '@': // numbered keys; rxvt's Ctrl and Ctrl+Shift forms
         return isNumberedKey(values[0]) && params >= 1 && params <= 2 ? key : ignored;
     default:
+        if (isKeyFinal(final)) {
+            return key;
+        }
+        if (isShiftedKeyFinal(final)) {
+            return params == 0 ? key : ignored;
+        }
         return ignored;
     }
 }
@@ -347,19 +342,6 @@ bool takeKeySequence(KeyBuffer& buffer, bool timedOut, KeySequence& out)
         }
         buffer.count -= r.length;
         return true;
-    }
-    return false;
-}
-
-bool feedKeyByte(KeyBuffer& buffer, unsigned char byte)
-{
-    pushKeyByte(buffer, byte);
-    KeySequence sequence;
-    while (takeKeySequence(buffer, false, sequence)) {
-        if (sequence.kind == KeyScan::key) {
-            buffer.count = 0;
-            return true;
-        }
     }
     return false;
 }

@@ -13,16 +13,11 @@
 //   no UTF-8 character (a character of a single-byte code page);
 // - Escape alone (told from the start of a sequence by the caller's timeout);
 // - Alt with a character: ESC followed by that character;
-// - CSI sequences ESC [ params final for the arrows (A B C D), Home (H, 1~,
-//   7~), End (F, 4~, 8~), Insert (2~), Delete (3~), Page Up (5~), Page Down
-//   (6~), the keypad's centre (E, G), Shift+Tab (Z), F1 to F12 (P Q R S,
-//   11~ to 15~, 17~ to 21~, 23~, 24~) and the keys above F12 (25~, 26~,
-//   28~, 29~, 31~ to 34~: F13 to F20, or Shift with F3 to F10 on terminals
-//   that send them so; xterm sends F13 to F24 as F1 to F12 with a modifier),
-//   with or without modifier parameters (ESC [ 1 ; 5 C is Ctrl+Right,
-//   ESC [ 25 ; 2 ~ Shift+F13); rxvt's modified forms of the
-//   numbered keys (final ^, @ or $ instead of ~) and of the arrows (a b c d);
-//   the Linux console's F1 to F5, ESC [ [ A to E;
+// - the keys of kKeysEndingTheWait (key_wait.h) and the keys only a terminal
+//   sends (kTerminalOnlyKeys), as CSI sequences in the forms of
+//   kTerminalKeys below, with or without modifier parameters (ESC [ 1 ; 5 C
+//   is Ctrl+Right, ESC [ 25 ; 2 ~ Shift+F13), and in rxvt's modified forms
+//   of the numbered keys (final ^, @ or $ instead of ~);
 // - SS3 sequences ESC O final (F1 to F4, arrows and Home/End in application
 //   mode, the keypad's keys), also with a modifier digit.
 // Sequences that do not count: every other CSI sequence (focus reports
@@ -31,19 +26,87 @@
 // ESC [ row ; column R), X10 mouse reports ESC [ M followed by three bytes,
 // and the terminal's control strings (colour and other replies), ESC ] ...,
 // ESC P ..., ESC _ ..., ESC ^ ... and ESC X ..., each up to BEL or ESC \.
-// ESC [ R with no parameters, or with 1 and a modifier from 2 to 16, is F3:
-// a cursor-position report of row 1, column 2 to 16 reads the same and is
-// taken as that key (the tool itself never asks for the cursor's position).
+// ESC [ R is F3 or a cursor-position report (see kTerminalKeys).
 // A CSI or SS3 sequence that runs to kMaxSequence bytes without its final
 // byte is taken as a sequence that does not count, and so is a control
 // string that long without its end.
 #pragma once
+
+#include "key_wait.h"
 
 #include <cstddef>
 
 namespace orbel {
 
 inline constexpr std::size_t kMaxSequence = 32;
+
+// How terminals send a key, as the final byte or the numbers of a CSI
+// sequence (0 where the key has no such form).
+struct TerminalKeyForms {
+    char final;               // ESC [ final (and ESC O final in application mode)
+    char shiftedFinal;        // rxvt's Shift with the key: ESC [ final
+    unsigned char numbers[2]; // ESC [ number ~
+    char linuxFinal;          // the Linux console's ESC [ [ final
+};
+
+struct TerminalKey {
+    WaitKey key;
+    TerminalKeyForms forms;
+};
+
+// The forms of each key of kKeysEndingTheWait, in its order. F3's final R
+// is also that of a cursor-position report: ESC [ R with no parameters, or
+// with 1 and a modifier from 2 to 16, is F3 (a report of row 1, column 2 to
+// 16 reads the same and is taken as that key; the tool itself never asks for
+// the cursor's position), any other ESC [ row ; column R a report.
+inline constexpr TerminalKey kTerminalKeys[] = {
+    {WaitKey::f1, {'P', 0, {11, 0}, 'A'}},
+    {WaitKey::f2, {'Q', 0, {12, 0}, 'B'}},
+    {WaitKey::f3, {'R', 0, {13, 0}, 'C'}},
+    {WaitKey::f4, {'S', 0, {14, 0}, 'D'}},
+    {WaitKey::f5, {0, 0, {15, 0}, 'E'}},
+    {WaitKey::f6, {0, 0, {17, 0}, 0}},
+    {WaitKey::f7, {0, 0, {18, 0}, 0}},
+    {WaitKey::f8, {0, 0, {19, 0}, 0}},
+    {WaitKey::f9, {0, 0, {20, 0}, 0}},
+    {WaitKey::f10, {0, 0, {21, 0}, 0}},
+    {WaitKey::f11, {0, 0, {23, 0}, 0}},
+    {WaitKey::f12, {0, 0, {24, 0}, 0}},
+    {WaitKey::up, {'A', 'a', {0, 0}, 0}},
+    {WaitKey::down, {'B', 'b', {0, 0}, 0}},
+    {WaitKey::right, {'C', 'c', {0, 0}, 0}},
+    {WaitKey::left, {'D', 'd', {0, 0}, 0}},
+    {WaitKey::insert, {0, 0, {2, 0}, 0}},
+    {WaitKey::del, {0, 0, {3, 0}, 0}},
+    {WaitKey::home, {'H', 0, {1, 7}, 0}},
+    {WaitKey::end, {'F', 0, {4, 8}, 0}},
+    {WaitKey::pageUp, {0, 0, {5, 0}, 0}},
+    {WaitKey::pageDown, {0, 0, {6, 0}, 0}},
+};
+static_assert(coversKeysEndingTheWait(kTerminalKeys));
+
+struct TerminalOnlyKey {
+    const char* name;
+    TerminalKeyForms forms;
+};
+
+// Keys that end the wait on a terminal beyond kKeysEndingTheWait: the keys
+// above F12 (F13 to F20, or Shift with F3 to F10 on terminals that send them
+// so; xterm sends F13 to F24 as F1 to F12 with a modifier), the keypad's
+// centre and Shift+Tab.
+inline constexpr TerminalOnlyKey kTerminalOnlyKeys[] = {
+    {"F13", {0, 0, {25, 0}, 0}},
+    {"F14", {0, 0, {26, 0}, 0}},
+    {"F15", {0, 0, {28, 0}, 0}},
+    {"F16", {0, 0, {29, 0}, 0}},
+    {"F17", {0, 0, {31, 0}, 0}},
+    {"F18", {0, 0, {32, 0}, 0}},
+    {"F19", {0, 0, {33, 0}, 0}},
+    {"F20", {0, 0, {34, 0}, 0}},
+    {"keypad centre", {'E', 0, {0, 0}, 0}},
+    {"keypad centre (G)", {'G', 0, {0, 0}, 0}},
+    {"Shift+Tab", {'Z', 0, {0, 0}, 0}},
+};
 
 enum class KeyScan {
     incomplete, // the bytes so far begin a sequence that needs more
@@ -88,13 +151,5 @@ void pushKeyByte(KeyBuffer& buffer, unsigned char byte);
 // timeout) the bytes of a sequence still under way are taken as one key
 // press that counts.
 bool takeKeySequence(KeyBuffer& buffer, bool timedOut, KeySequence& out);
-
-// Adds one byte; true where it completes a key press that counts (the rest
-// of the buffer is then dropped). Sequences that do not count are dropped
-// whole as they complete. Where count is above 0 afterwards, a sequence has
-// begun: when no further byte comes within the caller's timeout, those bytes
-// are a key press that counts. A sequence that runs past kMaxSequence bytes
-// is passed over up to and including its final byte.
-bool feedKeyByte(KeyBuffer& buffer, unsigned char byte);
 
 } // namespace orbel

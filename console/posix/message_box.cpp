@@ -287,8 +287,8 @@ void drawBox(BoxState& s, int columns)
 
 void draw(BoxState& s)
 {
-    int rows = 24;
-    int columns = 80;
+    int rows = 0;
+    int columns = 0;
     const bool sized = terminalSize(rows, columns);
     if (s.addressable) {
         layoutMessageBox(s.text, s.caption, rows, columns, s.layout);

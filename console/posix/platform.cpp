@@ -1,17 +1,16 @@
-// POSIX stand-ins for the Windows console calls of the start-up sequence.
-// A terminal has one screen and no console to give up or open, so the
-// names mean here:
-//   freeConsole   the run takes the terminal (waiting while it is a
-//                 background job) and switches to its alternate screen, so
-//                 that the screen the tool was started from shows nothing of
-//                 the run and comes back as it was when the run ends;
-//   messageBox    a box drawn in the middle of that screen (message_box.h);
-//   allocConsole  the alternate screen is cleared, the cursor at the top left:
-//                 the tool's own console.
-// The escape sequence this file sends itself:
-//   ESC [ H ESC [ 2 J   cursor to the top left, erase the screen
-// (the alternate screen and the message box send theirs in
-// terminal.cpp and message_box.cpp).
+// The start-up sequence on a terminal, which has one screen and no console
+// to give up or open:
+//   leaveStartingConsole  the run takes the terminal (waiting while it is a
+//                         background job) and switches to its alternate
+//                         screen, so that the screen the tool was started
+//                         from shows nothing of the run and comes back as it
+//                         was when the run ends;
+//   showNoticeBox         a box drawn in the middle of that screen
+//                         (message_box.h);
+//   openOwnConsole        the alternate screen is cleared, the cursor at the
+//                         top left: the tool's own console.
+// It sends no escape sequence itself: the terminal's owner (terminal.cpp)
+// and the message box (message_box.cpp) send theirs.
 #include "platform.h"
 
 #include "message_box.h"
@@ -54,30 +53,27 @@ void preparePlatform()
     posix::setStreamHook(posix::redrawIfResumedOrResized);
     // What the dialogue prints to the terminal and what is typed there is
     // on the screen, and is kept for that redraw.
-    posix::watchDialogueStreams(::isatty(STDOUT_FILENO) != 0 ? STDOUT_FILENO : -1,
-                                ::isatty(STDIN_FILENO) != 0 ? STDIN_FILENO : -1);
+    posix::watchDialogueStreams(isTerminal(stdout) ? STDOUT_FILENO : -1, isTerminal(stdin) ? STDIN_FILENO : -1);
 }
 
-bool isConsole(std::FILE* stream)
+bool isTerminal(std::FILE* stream)
 {
     return ::isatty(::fileno(stream)) != 0;
 }
 
-void freeConsole()
+void leaveStartingConsole()
 {
     posix::enterTerminal();
 }
 
-void messageBox(const char* text, const char* caption, unsigned int)
+void showNoticeBox(const char* text, const char* caption)
 {
     posix::showMessageBox(text, caption);
 }
 
-void allocConsole()
+void openOwnConsole()
 {
-    if (posix::inOwnScreen()) {
-        posix::writeTerminal("\x1b[H\x1b[2J");
-    }
+    posix::clearOwnScreen();
 }
 
 void endAfterFailure(const char* line, std::size_t size, void (*)())

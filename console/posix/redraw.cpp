@@ -20,12 +20,12 @@ void redrawDialogueScreen()
     if (!inOwnScreen()) {
         return;
     }
-    int rows = 24;
-    int columns = 80;
+    int rows = 0;
+    int columns = 0;
     terminalSize(rows, columns);
     std::size_t size = 0;
     const char* text = screenfulOf(dialogueScreen(), rows, columns, size);
-    writeTerminal("\x1b[H\x1b[2J");
+    clearOwnScreen();
     writeTerminal(text, size);
 }
 

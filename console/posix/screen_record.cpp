@@ -4,11 +4,6 @@
 
 namespace orbel {
 
-void clearScreenRecord(ScreenRecord& record)
-{
-    record.used = 0;
-}
-
 void noteScreenText(ScreenRecord& record, const char* bytes, std::size_t size)
 {
     // When full, the record keeps the newest half, so that text is moved once

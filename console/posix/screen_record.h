@@ -18,8 +18,6 @@ struct ScreenRecord {
     char text[kScreenRecordCapacity]; // the newest text last
 };
 
-void clearScreenRecord(ScreenRecord& record);
-
 // Adds text as it reached the screen.
 void noteScreenText(ScreenRecord& record, const char* bytes, std::size_t size);
 

@@ -14,6 +14,8 @@
 //   CAN (0x18)       cancel an escape sequence under way: sent before the
 //                    modes are put back, as a signal may have cut into the
 //                    middle of a sequence
+//   ESC [ H ESC [ 2 J  cursor to the top left, erase the screen (the tool's
+//                    own screen made empty: clearOwnScreen)
 // None of them is sent to a terminal that cannot address the cursor, and
 // the alternate screen, mouse reporting and the hidden cursor only to one
 // whose description has them (terminalTraitsOf).
@@ -606,11 +608,6 @@ TerminalTraits terminalTraitsOf(const char* term, const char* terminfoDirs)
     return traits;
 }
 
-bool terminalAddressesCursor(const char* term, const char* terminfoDirs)
-{
-    return terminalTraitsOf(term, terminfoDirs).addressesCursor;
-}
-
 namespace {
 
 // The traits of the terminal TERM names, decided once.
@@ -670,6 +667,13 @@ bool enterTerminal()
 bool inOwnScreen()
 {
     return g_want[alternateScreen] != 0;
+}
+
+void clearOwnScreen()
+{
+    if (inOwnScreen()) {
+        writeTerminal("\x1b[H\x1b[2J");
+    }
 }
 
 bool enterKeyMode()
@@ -745,6 +749,8 @@ bool terminalSize(int& rows, int& columns)
 {
     struct winsize size {};
     if (terminalFd() < 0 || ::ioctl(g_fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        rows = kAssumedRows;
+        columns = kAssumedColumns;
         return false;
     }
     rows = size.ws_row;

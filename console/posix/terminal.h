@@ -54,9 +54,6 @@ struct TerminalTraits {
 // empty, "dumb" and "unknown".
 TerminalTraits terminalTraitsOf(const char* term, const char* terminfoDirs = nullptr);
 
-// Whether that terminal can move the cursor (terminalTraitsOf).
-bool terminalAddressesCursor(const char* term, const char* terminfoDirs = nullptr);
-
 // Whether the terminal TERM names can move the cursor. Where it cannot, the
 // tool sends it no control sequence at all. Decided once, on first use,
 // with the rest of its traits.
@@ -92,6 +89,10 @@ bool enterTerminal();
 // Whether the tool has a screen of its own (the alternate screen) from
 // enterTerminal on.
 bool inOwnScreen();
+
+// Erases the tool's own screen, the cursor at the top left; nothing where
+// the tool has no screen of its own.
+void clearOwnScreen();
 
 // Switches the terminal to key mode: no echo, no line editing, no signal
 // keys (Ctrl+C, Ctrl+Z, Ctrl+\ arrive as bytes), no flow control (Ctrl+S and
@@ -130,7 +131,12 @@ void askBracketedPaste();
 bool reportsBracketedPasteOn(const unsigned char* reply, std::size_t length);
 void bracketedPasteWasOn();
 
-// The terminal's size; false where it cannot be read.
+// The size assumed for a terminal whose size cannot be read: that of the
+// classic video terminal.
+inline constexpr int kAssumedRows = 24;
+inline constexpr int kAssumedColumns = 80;
+
+// The terminal's size; where it cannot be read, the assumed size and false.
 bool terminalSize(int& rows, int& columns);
 
 // True once after each change of the terminal's size (SIGWINCH), and after

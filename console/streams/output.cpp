@@ -28,11 +28,11 @@ void openOutputTo(Output& out, OutputDestination destination)
     out.used = 0;
 }
 
-void openOutput(Output& out, int fd, bool interactive)
+void openOutput(Output& out, int fd, bool terminal)
 {
     openOutputTo(out, OutputDestination{writeToDescriptor, &out});
     out.fd = fd;
-    out.interactive = interactive;
+    out.interactive = terminal;
 }
 
 void flushOutput(Output& out)

@@ -3,7 +3,7 @@
 // no byte is lost to an interrupted, short or would-block write), or any
 // other writer (the notice box's frames go to the terminal so).
 //
-// The dialogue's output on a terminal (interactive) is written out and
+// The dialogue's output on a terminal (isTerminal) is written out and
 // flushed at the end of every print, so a prompt is visible while its read
 // waits and each trace row is on the screen before the next step is taken.
 // Elsewhere (a file, a pipe) the text is written when the
@@ -31,7 +31,7 @@ struct OutputDestination {
 struct Output {
     OutputDestination destination;
     int fd;                       // the descriptor, for an Output opened on one
-    bool interactive;             // flush at the end of every print
+    bool interactive;             // the descriptor is a terminal: flush at the end of every print
     bool failed;                  // a write failed; nothing more is written
     int error;                    // the descriptor's write failed with this system error code (0: none)
     void (*onFailure)(int error); // called once, where a write fails (null: nothing is called)
@@ -39,8 +39,9 @@ struct Output {
     char buffer[1 << 16];
 };
 
-// Prepares `out` for descriptor `fd`, with no failure handler.
-void openOutput(Output& out, int fd, bool interactive);
+// Prepares `out` for descriptor `fd`, which is a terminal where `terminal`
+// is set, with no failure handler.
+void openOutput(Output& out, int fd, bool terminal);
 
 // Sets the handler called, with the system's error code, when a write to the
 // descriptor fails for real. It may end the process.

@@ -2,17 +2,54 @@
 
 #include <windows.h>
 
+#include "console_device.h"
+
 namespace orbel {
 
 namespace {
 
-// Keys without a character that still count: F1 to F12, the arrows,
-// Insert, Delete, Home, End, Page Up and Page Down (the keypad's give the
-// same virtual-key codes when Num Lock is off).
-bool isNamedKey(WORD vk)
+struct VirtualKey {
+    WaitKey key;
+    WORD code;
+};
+
+// The virtual-key code of each key of kKeysEndingTheWait, in its order (the
+// keypad's keys give the same codes when Num Lock is off).
+constexpr VirtualKey kVirtualKeys[] = {
+    {WaitKey::f1, VK_F1},
+    {WaitKey::f2, VK_F2},
+    {WaitKey::f3, VK_F3},
+    {WaitKey::f4, VK_F4},
+    {WaitKey::f5, VK_F5},
+    {WaitKey::f6, VK_F6},
+    {WaitKey::f7, VK_F7},
+    {WaitKey::f8, VK_F8},
+    {WaitKey::f9, VK_F9},
+    {WaitKey::f10, VK_F10},
+    {WaitKey::f11, VK_F11},
+    {WaitKey::f12, VK_F12},
+    {WaitKey::up, VK_UP},
+    {WaitKey::down, VK_DOWN},
+    {WaitKey::right, VK_RIGHT},
+    {WaitKey::left, VK_LEFT},
+    {WaitKey::insert, VK_INSERT},
+    {WaitKey::del, VK_DELETE},
+    {WaitKey::home, VK_HOME},
+    {WaitKey::end, VK_END},
+    {WaitKey::pageUp, VK_PRIOR},
+    {WaitKey::pageDown, VK_NEXT},
+};
+static_assert(coversKeysEndingTheWait(kVirtualKeys));
+
+// A key without a character that still counts.
+bool isKeyEndingTheWait(WORD code)
 {
-    return (vk >= VK_F1 && vk <= VK_F12) || (vk >= VK_PRIOR && vk <= VK_DOWN) || vk == VK_INSERT ||
-           vk == VK_DELETE;
+    for (const VirtualKey& k : kVirtualKeys) {
+        if (k.code == code) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool countsAsKeyPress(const INPUT_RECORD& record)
@@ -21,15 +58,14 @@ bool countsAsKeyPress(const INPUT_RECORD& record)
         return false; // mouse, focus, menu and window-size events
     }
     const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-    return key.bKeyDown && (key.uChar.UnicodeChar != 0 || isNamedKey(key.wVirtualKeyCode));
+    return key.bKeyDown && (key.uChar.UnicodeChar != 0 || isKeyEndingTheWait(key.wVirtualKeyCode));
 }
 
 } // namespace
 
 void waitForKey()
 {
-    const HANDLE input = CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE input = openConsoleDevice(kConsoleInput);
     if (input == INVALID_HANDLE_VALUE) {
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "console_device.h"
 #include "stream_io.h"
 
 #include <cstdio>
@@ -18,7 +19,13 @@ namespace {
 bool g_bindToNewConsole[3] = {false, false, false};
 constexpr DWORD kStdHandles[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
 
-bool isConsoleHandle(HANDLE handle)
+// The message box of an information notice: the information icon with a
+// single OK button (the default, 0), and no other flag (no modality,
+// default-button, topmost or foreground flag).
+constexpr UINT kInformationNotice = MB_ICONINFORMATION | MB_OK;
+static_assert(kInformationNotice == 0x40);
+
+bool isTerminalHandle(HANDLE handle)
 {
     DWORD mode = 0;
     return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) == FILE_TYPE_CHAR &&
@@ -67,36 +74,35 @@ void preparePlatform()
     }
 }
 
-bool isConsole(std::FILE* stream)
+bool isTerminal(std::FILE* stream)
 {
-    return isConsoleHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+    return isTerminalHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
 }
 
-void freeConsole()
+void leaveStartingConsole()
 {
     FreeConsole();
 }
 
-void messageBox(const char* text, const char* caption, unsigned int type)
+void showNoticeBox(const char* text, const char* caption)
 {
-    MessageBoxA(nullptr, text, caption, type);
+    MessageBoxA(nullptr, text, caption, kInformationNotice);
 }
 
-void allocConsole()
+void openOwnConsole()
 {
     AllocConsole();
     // The C runtime's descriptors 0, 1 and 2 still hold handles of the console
     // given up, or none at all: those get handles of the new console in their
     // place (see bindsToNewConsole). The handles are opened for reading and
     // writing, as GetConsoleMode needs, rather than as freopen would.
-    const char* const devices[3] = {"CONIN$", "CONOUT$", "CONOUT$"};
+    const char* const devices[3] = {kConsoleInput, kConsoleOutput, kConsoleOutput};
     std::FILE* const streams[3] = {stdin, stdout, stderr};
     for (int fd = 0; fd < 3; ++fd) {
         if (!g_bindToNewConsole[fd]) {
             continue;
         }
-        const HANDLE handle = CreateFileA(devices[fd], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                          nullptr, OPEN_EXISTING, 0, nullptr);
+        const HANDLE handle = openConsoleDevice(devices[fd]);
         if (handle == INVALID_HANDLE_VALUE) {
             continue;
         }

@@ -4,10 +4,14 @@ processor that needs no DLL beyond the system's own (the C and C++ runtimes
 are linked in), with its application manifest and its version record filed
 under Russian; a release build without symbols and debugging sections.
 
-    check_pe.py ORBEL_EXE x64|x86 stripped|unstripped
+    check_pe.py ORBEL_EXE x64|x86 stripped|unstripped VERSION VERSION_TEXT
 
 stripped: a release build, with no symbol table and no debugging sections;
 unstripped: a debugging build, which keeps its symbol table.
+VERSION: the project's version, four numbers such as 1.2.3.4, which the
+record's fixed part holds as file and product version; VERSION_TEXT: what
+its FileVersion and ProductVersion strings read. The build gives both
+(PROJECT_VERSION and ORBEL_VERSION_TEXT of CMakeLists.txt).
 
 Reads the file with the pefile library (Debian's python3-pefile) and the
 manifest with Python's XML parser.
@@ -46,25 +50,36 @@ COMMON_CONTROLS_6 = {
 }
 
 
-EXPECTED_FIXED = {
-    "FileVersionMS": 0x00010000, "FileVersionLS": 0x00000001,      # 1.0.0.1
-    "ProductVersionMS": 0x00010000, "ProductVersionLS": 0x00000001,
-    "FileFlagsMask": 0x3F, "FileFlags": 0,
-    "FileOS": 0x40004, "FileType": 1, "FileSubtype": 0,
-    "FileDateMS": 0, "FileDateLS": 0,
-}
-EXPECTED_STRINGS = {"FileVersion": "1, 0, 1, 1", "ProductVersion": "1, 0, 1, 1",
-                    "LegalTrademarks": "", "PrivateBuild": "", "SpecialBuild": ""}
+def expected_fixed(version):
+    """The version record's fixed part for VERSION, a.b.c.d: the file and
+    product version as two 32-bit halves each (a and b, c and d, 16 bits
+    apiece)."""
+    a, b, c, d = (int(n) for n in version.split("."))
+    ms, ls = (a << 16) | b, (c << 16) | d
+    return {
+        "FileVersionMS": ms, "FileVersionLS": ls,
+        "ProductVersionMS": ms, "ProductVersionLS": ls,
+        "FileFlagsMask": 0x3F, "FileFlags": 0,
+        "FileOS": 0x40004, "FileType": 1, "FileSubtype": 0,
+        "FileDateMS": 0, "FileDateLS": 0,
+    }
+
+
+def expected_strings(version_text):
+    return {"FileVersion": version_text, "ProductVersion": version_text,
+            "LegalTrademarks": "", "PrivateBuild": "", "SpecialBuild": ""}
+
+
 OTHER_STRINGS = ["Comments", "CompanyName", "FileDescription", "InternalName",
                  "LegalCopyright", "OriginalFilename", "ProductName"]
 
 
-def check_version(pe):
+def check_version(pe, version, version_text):
     problems = []
     fixed = getattr(pe, "VS_FIXEDFILEINFO", None)
     if not fixed:
         return ["no version record"]
-    for field, value in EXPECTED_FIXED.items():
+    for field, value in expected_fixed(version).items():
         got = getattr(fixed[0], field)
         if got != value:
             problems.append(f"version record: {field} is {got:#x}, expected {value:#x}")
@@ -81,7 +96,7 @@ def check_version(pe):
         problems.append(f"translation entries {translations}, expected 0x0419 with 1200")
     if tables:
         strings = {k.decode(): v.decode() for k, v in tables[0].entries.items()}
-        for key, value in EXPECTED_STRINGS.items():
+        for key, value in expected_strings(version_text).items():
             if strings.get(key) != value:
                 problems.append(f"version string {key} is {strings.get(key)!r}, expected {value!r}")
         for key in OTHER_STRINGS:
@@ -169,7 +184,7 @@ def check_stripped(pe):
     return problems
 
 
-def main(path, machine, stripped):
+def main(path, machine, stripped, version, version_text):
     pe = pefile.PE(path)
     problems = []
     if pe.FILE_HEADER.Machine != MACHINES[machine]:
@@ -180,7 +195,7 @@ def main(path, machine, stripped):
     extra = sorted(imports - SYSTEM_DLLS)
     if extra:
         problems.append("needs DLLs beyond the system's: " + ", ".join(extra))
-    problems += check_version(pe)
+    problems += check_version(pe, version, version_text)
     found = resources(pe)
     problems += check_resource_languages(found)
     problems += check_manifest(found)
@@ -197,6 +212,7 @@ def main(path, machine, stripped):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[2] not in MACHINES or sys.argv[3] not in ("stripped", "unstripped"):
+    if (len(sys.argv) != 6 or sys.argv[2] not in MACHINES or sys.argv[3] not in ("stripped", "unstripped")
+            or not re.fullmatch(r"[0-9]+(\.[0-9]+){3}", sys.argv[4])):
         sys.exit(__doc__)
-    sys.exit(main(sys.argv[1], sys.argv[2], sys.argv[3] == "stripped"))
+    sys.exit(main(sys.argv[1], sys.argv[2], sys.argv[3] == "stripped", sys.argv[4], sys.argv[5]))
