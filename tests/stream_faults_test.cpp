@@ -457,6 +457,12 @@ const RealFault kRealFaults[] = {
     {"the terminal closed at a prompt, SIGHUP ignored", {"error", "@/err", "ignore", std::to_string(SIGHUP)}, HangUp::atLastPrompt, 1, "orbel: cannot read the answers: Input/output error\n", false, Kept::nothing, 0},
     {"the terminal closed at a prompt, SIGHUP at its default", {"error", "@/err", "default", std::to_string(SIGHUP)}, HangUp::atLastPrompt, 128 + SIGHUP, "", false, Kept::nothing, 0},
     {"the terminal closed during the trace, SIGHUP ignored", {"error", "@/err", "ignore", std::to_string(SIGHUP)}, HangUp::duringTrace, 1, "orbel: cannot write the output: Input/output error\n", false, Kept::nothing, 0},
+    // The hang-up and its SIGHUP reach the tool in either order: both give
+    // the end by SIGHUP, with no line. With SIGHUP blocked the tool always
+    // meets the hang-up first.
+    {"the terminal closed at a prompt, SIGHUP blocked", {"error", "@/err", "default", std::to_string(SIGHUP), "block", std::to_string(SIGHUP)}, HangUp::atLastPrompt, 128 + SIGHUP, "", false, Kept::nothing, 0},
+    {"the terminal closed during the trace, SIGHUP blocked", {"error", "@/err", "default", std::to_string(SIGHUP), "block", std::to_string(SIGHUP)}, HangUp::duringTrace, 128 + SIGHUP, "", false, Kept::nothing, 0},
+    {"the terminal closed during the trace, SIGHUP at its default", {"error", "@/err", "default", std::to_string(SIGHUP)}, HangUp::duringTrace, 128 + SIGHUP, "", false, Kept::nothing, 0},
 };
 
 TEST(StreamFaults, RealFailuresEndTheRunAtOnce)

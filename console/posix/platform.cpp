@@ -79,6 +79,15 @@ void openOwnConsole()
 void endAfterFailure(const char* line, std::size_t size, void (*)())
 {
     putBackAsAtTheEnd();
+    // A terminal that hangs up also sends SIGHUP, and whether the tool meets
+    // the hang-up in a read or write or the signal first is the system's
+    // choice. Where SIGHUP would end the tool, the run ends by it either way,
+    // quietly, so that a hang-up always ends it the same way.
+    struct sigaction hangUp {};
+    if (::sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN &&
+        (posix::isHungUpTerminal(STDIN_FILENO) || posix::isHungUpTerminal(STDOUT_FILENO))) {
+        posix::endBySignal(SIGHUP);
+    }
     writeAll(STDERR_FILENO, line, size);
     std::exit(1);
 }

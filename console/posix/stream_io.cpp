@@ -34,6 +34,21 @@ void watchDialogueStreams(int outputFd, int inputFd)
     g_watchedInput = inputFd;
 }
 
+// Whether `fd` is a terminal that was hung up (the other side of a
+// pseudo-terminal closed, a modem line dropped). Its reads then say that the
+// input ended, but no person typed an end of input there: the terminal is
+// gone. A hung-up terminal is a character device that reports a hangup; a
+// pipe also reports one at its end, but is no character device.
+bool isHungUpTerminal(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
+        return false;
+    }
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
+}
+
 } // namespace posix
 
 namespace {
@@ -81,20 +96,6 @@ bool wouldBlock(int error)
     return error == EAGAIN || error == EWOULDBLOCK;
 }
 
-// Whether `fd` is a terminal that was hung up (the other side of a
-// pseudo-terminal closed, a modem line dropped). Its reads then say that the
-// input ended, but no person typed an end of input there: the terminal is
-// gone. A hung-up terminal is a character device that reports a hangup; a
-// pipe also reports one at its end, but is no character device.
-bool hungUpTerminal(int fd)
-{
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
-        return false;
-    }
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
-}
 
 // writeAll, less the record of the dialogue's screen.
 int writeEvery(int fd, const char* bytes, std::size_t size)
@@ -178,7 +179,7 @@ long readSome(int fd, char* buffer, std::size_t size, int& error)
             return -1;
         }
         const ssize_t n = ::read(fd, buffer, size);
-        if (n == 0 && hungUpTerminal(fd)) {
+        if (n == 0 && posix::isHungUpTerminal(fd)) {
             error = EIO;
             return -1;
         }

@@ -21,4 +21,9 @@ void setStreamHook(StreamHook hook);
 // that is no terminal has nothing on the screen to note).
 void watchDialogueStreams(int outputFd, int inputFd);
 
+// Whether `fd` is a terminal that was hung up (the other side of a
+// pseudo-terminal closed, a modem line dropped): its reads say that the
+// input ended, but the terminal is gone.
+bool isHungUpTerminal(int fd);
+
 } // namespace orbel::posix

@@ -16,6 +16,8 @@
 //   fsize BYTES         the file-size limit (RLIMIT_FSIZE), as `ulimit -f`
 //   ignore SIGNAL       the signal (a number) ignored, as `trap '' SIGNAL`
 //   default SIGNAL      the signal at its default action
+//   block SIGNAL        the signal blocked (held pending until the program
+//                       unblocks it), as a parent's signal mask may leave it
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -124,6 +126,12 @@ bool apply(const char* operation, const char* argument)
     }
     if (std::strcmp(operation, "default") == 0) {
         return setDisposition(number, SIG_DFL);
+    }
+    if (std::strcmp(operation, "block") == 0) {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, number);
+        return sigprocmask(SIG_BLOCK, &blocked, nullptr) == 0;
     }
     return false;
 }
