@@ -5,21 +5,8 @@
 # by a path ("../console/output.h", "streams/output.h"): a path would reach
 # past the include roots that the build gives each layer. The folder that
 # holds the header must be one that the including file's folder may use:
-set(layer_folders decoder console/text console/platform console/streams console console/posix console/windows)
-set(may_use_decoder          decoder)
-set(may_use_console/text     console/text decoder)
-set(may_use_console/platform console/platform)
-set(may_use_console/streams  console/streams console/text decoder console/platform)
-set(may_use_console          console console/streams console/text decoder console/platform)
-set(may_use_console/posix    console/posix console/platform)
-set(may_use_console/windows  console/windows console/platform)
-# Shared code reaches the system only through the platform's interface: a
-# header of the system or of a library outside the C++ standard library
-# (<unistd.h>, <windows.h>, <sys/...>) is the platform's alone, and the core
-# and the text layer do no input or output at all.
-set(platform_folders console/posix console/windows)
-set(no_io_folders decoder console/text)
-set(io_headers cstdio iostream istream ostream fstream sstream streambuf ios iomanip print filesystem thread)
+cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source dir> -P check_includes.cmake")
@@ -44,6 +31,20 @@ foreach(folder IN LISTS layer_folders)
   endforeach()
 endforeach()
 
+# Every file of the tool's code is in a folder of the layers, and is a C++
+# source this check reads or one of the few other files the build reads.
+file(GLOB_RECURSE every_file RELATIVE ${ROOT} ${ROOT}/decoder/* ${ROOT}/console/*)
+foreach(file IN LISTS every_file)
+  get_filename_component(folder ${file} DIRECTORY)
+  list(FIND layer_folders "${folder}" known)
+  list(FIND other_files ${file} other)
+  if(known EQUAL -1)
+    fault(${file} 1 "a file in ${folder}, which is no folder of the layers (tests/layering/layers.cmake)")
+  elseif(NOT file MATCHES "\\.(h|cpp)$" AND other EQUAL -1)
+    fault(${file} 1 "a file that is neither a header (.h) nor a source (.cpp) of the layers")
+  endif()
+endforeach()
+
 foreach(folder IN LISTS layer_folders)
   file(GLOB sources RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
@@ -65,10 +66,13 @@ foreach(folder IN LISTS layer_folders)
         endif()
       elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>")
         set(name ${CMAKE_MATCH_1})
+        get_filename_component(base "${name}" NAME)
         list(FIND platform_folders ${folder} in_platform)
         list(FIND no_io_folders ${folder} in_pure)
         list(FIND io_headers ${name} is_io)
-        if(in_platform EQUAL -1 AND (name MATCHES "\\.h$" OR name MATCHES "/"))
+        if(DEFINED folder_of_${base} OR name MATCHES "\\.\\.")
+          fault(${source} ${number} "<${name}>: a header of the tool is included in quotes, by its name alone")
+        elseif(in_platform EQUAL -1 AND (name MATCHES "\\.h$" OR name MATCHES "/"))
           fault(${source} ${number} "<${name}> is the platform's: shared code reaches it through console/platform")
         elseif(NOT in_pure EQUAL -1 AND NOT is_io EQUAL -1)
           fault(${source} ${number} "<${name}>: ${folder} does no input or output")

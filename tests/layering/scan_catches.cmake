@@ -2,6 +2,7 @@
 # for each case, a copy of the tool's code with one include added must fail
 # the check with the case's message, and the unchanged copy must pass.
 # Run as: cmake -DROOT=<source dir> -DWORK=<scratch dir> -P scan_catches.cmake
+cmake_policy(VERSION 3.25)
 set(cases
   "decoder/decoder.cpp|#include \"../console/dialogue.h\"|\"../console/dialogue.h\": name a header of the tool without a path"
   "decoder/decoder.cpp|#include \"dialogue.h\"|decoder may not include console/dialogue.h"
@@ -15,7 +16,11 @@ set(cases
   "console/dialogue.cpp|#include <windows.h>|<windows.h> is the platform's"
   "decoder/decoder.cpp|#include <cstdio>|<cstdio>: decoder does no input or output"
   "console/text/integer_text.cpp|#include <iostream>|<iostream>: console/text does no input or output"
-  "console/streams/output.cpp|#include \"streams/output.h\"|\"streams/output.h\": name a header of the tool without a path")
+  "console/streams/output.cpp|#include \"streams/output.h\"|\"streams/output.h\": name a header of the tool without a path"
+  "console/posix/terminal.cpp|#include <../dialogue.h>|<../dialogue.h>: a header of the tool is included in quotes"
+  "decoder/decoder.cpp|#include <dialogue.h>|<dialogue.h>: a header of the tool is included in quotes"
+  "console/util/helper.cpp|#include \"terminal.h\"|a file in console/util, which is no folder of the layers"
+  "decoder/rule.inc|#include \"dialogue.h\"|a file that is neither a header (.h) nor a source (.cpp) of the layers")
 
 function(run_check root result output)
   execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -P ${CMAKE_CURRENT_LIST_DIR}/check_includes.cmake
@@ -38,10 +43,18 @@ foreach(case IN LISTS cases)
   list(GET parts 0 file)
   list(GET parts 1 line)
   list(GET parts 2 expected)
-  file(READ ${ROOT}/${file} original)
+  # A file of the code gets the line first; a new file is made of it.
+  set(original "")
+  if(EXISTS ${ROOT}/${file})
+    file(READ ${ROOT}/${file} original)
+  endif()
   file(WRITE ${copy}/${file} "${line}\n${original}")
   run_check(${copy} r out)
-  file(WRITE ${copy}/${file} "${original}")
+  if(EXISTS ${ROOT}/${file})
+    file(WRITE ${copy}/${file} "${original}")
+  else()
+    file(REMOVE ${copy}/${file})
+  endif()
   string(FIND "${out}" "${expected}" at)
   if(r EQUAL 0 OR at EQUAL -1)
     message("${file} with ${line}: expected a failure saying \"${expected}\", got status ${r}:\n${out}")
