@@ -72,7 +72,7 @@ TEST(OutputAfterAFailedWrite, ADestinationThatFailsOnceGetsNothingMore)
         EXPECT_EQ(destination.calls, 1) << "written to after it failed";
         EXPECT_EQ(destination.written, "");
         EXPECT_EQ(g_failures, 1) << "the failure handler is called once";
-        EXPECT_EQ(g_out.used, 0u) << "the dropped prints are kept in the buffer";
+        EXPECT_EQ(g_out.used, 0u) << "the dropped prints are left in the buffer";
     }
 }
 
