@@ -592,7 +592,10 @@ TEST_P(BurstIntoTheNotice, LeavesTheFirstPromptWaiting)
     ASSERT_NO_FATAL_FAILURE(run.waitForNotice());
     term.sendBytes(GetParam().bytes);
     ASSERT_TRUE(run.waitForScreen(kBanner));
-    EXPECT_FALSE(term.waitForScreen("Input x length", 500)) << term.screen();
+    // Once the tool waits at the first prompt with nothing left to read, an
+    // answer that had reached it would be on the screen.
+    ASSERT_TRUE(term.waitUntilInputTaken(run.tool())) << term.screen();
+    EXPECT_EQ(term.screen().find("Input x length"), std::string::npos) << term.screen();
     const std::vector<std::string> lines = splitLines(term.screen());
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[1], "Input x (dec):") << "the prompt got an answer";
@@ -619,9 +622,12 @@ TEST_P(BurstAtTheKeyWait, LeavesNothingForTheShell)
     ASSERT_NO_FATAL_FAILURE(run.reach(Phase::keyWait));
     term.sendBytes(GetParam().bytes);
     run.expectTerminalRestored();
-    // Bytes left in the terminal's queue would make the shell's next line.
+    // Bytes left in the terminal's queue would make the shell's next line:
+    // once the shell has run a command typed after them, it has read them.
     term.key("Enter");
-    EXPECT_FALSE(term.waitForScreen("not found", 500)) << term.screen();
+    term.sendBytes("echo shell-''read-all\r");
+    ASSERT_TRUE(term.waitForScreen("shell-read-all")) << term.screen();
+    EXPECT_EQ(term.screen().find("not found"), std::string::npos) << term.screen();
     EXPECT_EQ(term.screen().find("leaked"), std::string::npos) << term.screen();
 }
 
