@@ -38,10 +38,7 @@ void finishWorkedExample(PtySession& tool)
 {
     tool.send("27 6 5 0.6\r");
     ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
-    orbel::testing::eventually([&] {
-        tool.drain(10);
-        return (tool.mode().c_lflag & ICANON) == 0;
-    });
+    ASSERT_TRUE(tool.waitForKeyMode());
     tool.send("q");
     EXPECT_EQ(tool.waitExit(), 0);
 }

@@ -312,7 +312,7 @@ TEST(StreamFaults, LongTraceOnANonBlockingTerminal)
         ASSERT_NE(at, std::string::npos) << "row " << step;
         ++at;
     }
-    tool.drain(200);
+    ASSERT_TRUE(tool.waitForKeyMode());
     tool.send("k");
     EXPECT_EQ(tool.waitExit(), 0);
 }
@@ -592,7 +592,7 @@ TEST(StreamFaults, CleanRunAtATerminalSaysNothing)
     ASSERT_TRUE(tool.waitFor("[  OK  ]"));
     tool.send("\r");
     ASSERT_TRUE(tool.waitFor("\x1b[H\x1b[2J"));
-    tool.drain(300);
+    ASSERT_TRUE(tool.waitForKeyMode(kFaultDeadlineMs));
     tool.send("k");
     EXPECT_EQ(tool.waitExit(kFaultDeadlineMs), 0);
     EXPECT_EQ(afterMainScreen(tool.output()), "");

@@ -179,6 +179,16 @@ termios PtySession::mode() const
     return t;
 }
 
+bool PtySession::waitForKeyMode(int timeoutMs)
+{
+    return orbel::testing::eventually(
+        [&] {
+            drain(10);
+            return (mode().c_lflag & ICANON) == 0;
+        },
+        timeoutMs);
+}
+
 termios PtySession::modeOfNewTerminal()
 {
     termios t{};

@@ -70,6 +70,11 @@ public:
     // The terminal's mode now, as the program left it.
     termios mode() const;
 
+    // Waits until the program has the terminal in key mode (no line editing,
+    // as for the final key), reading its output meanwhile; false where it
+    // does not within the time.
+    bool waitForKeyMode(int timeoutMs = 10000);
+
     // The mode a new pseudo-terminal starts in: what the program must leave.
     static termios modeOfNewTerminal();
 
