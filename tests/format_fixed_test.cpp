@@ -6,6 +6,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -407,9 +408,63 @@ TEST(FormatFixedPaths, EightDigitsAsPrintfWritesThem)
         char expected[16];
         std::snprintf(expected, sizeof expected, "%08u", static_cast<unsigned>(n));
         char text[8];
-        orbel::fixed_detail::putEightDigits(orbel::fixed_detail::eightDigits(n), text);
+        orbel::putEightDigits(orbel::eightDigits(n), text);
         ASSERT_EQ(std::string(text, 8), expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Whether this build runs under AddressSanitizer, whose checks of every
+// load and store make the walk of all 10^8 numbers below take about three
+// times as long as in the plain debug build (7 s on the development
+// machine), too long for a unit test that runs beside the others.
+constexpr bool kUnderAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+// The eight-digit maker against a decimal counter, for every number it
+// takes (0 to 10^8 - 1): the counter's digits are counted up one at a time,
+// with carry, and share nothing with the maker's fixed-point pairs. Under
+// AddressSanitizer one number in 97 is checked (a stride prime to every
+// power of ten, so that every digit pattern's neighbourhood is still
+// visited), with the counter still counting every number.
+TEST(FormatFixedPaths, EightDigitsOfEveryNumberBelowTenToTheEight)
+{
+    const std::uint32_t stride = kUnderAddressSanitizer ? 97u : 1u;
+    char counter[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+    std::uint32_t mismatches = 0;
+    std::uint32_t firstMismatch = 0;
+    for (std::uint32_t n = 0; n < orbel::kEightDigitsEnd; ++n) {
+        if (n % stride == 0) {
+            char text[8];
+            orbel::putEightDigits(orbel::eightDigits(n), text);
+            if (std::memcmp(text, counter, 8) != 0) {
+                firstMismatch = mismatches == 0 ? n : firstMismatch;
+                ++mismatches;
+            }
+        }
+        int i = 7;
+        while (i >= 0 && counter[i] == '9') {
+            counter[i--] = '0';
+        }
+        if (i >= 0) {
+            ++counter[i];
+        }
+    }
+    EXPECT_EQ(mismatches, 0u) << "first at " << firstMismatch;
+    EXPECT_EQ(std::string(counter, 8), "00000000"); // the counter went round once
 }
 
 } // namespace

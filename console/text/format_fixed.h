@@ -92,7 +92,23 @@ inline char* formatFixed(double value, int decimals, char* out)
 // below it, all that the decision above reads.
 namespace fixed_detail {
 
-inline constexpr std::uint64_t kPow10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+// 10^0 to 10^19, every power of ten a 64-bit number holds.
+struct Powers10 {
+    std::uint64_t value[20];
+};
+
+constexpr Powers10 makePowers10()
+{
+    Powers10 t{};
+    t.value[0] = 1;
+    for (int i = 1; i < 20; ++i) {
+        t.value[i] = t.value[i - 1] * 10;
+    }
+    return t;
+}
+
+inline constexpr Powers10 kPowers10 = makePowers10();
+inline constexpr const std::uint64_t (&kPow10)[20] = kPowers10.value;
 
 // The two digits of each number below 100 as a 16-bit value: the first digit
 // in the low byte (so that a word of them reads in order from its low byte).
@@ -111,26 +127,42 @@ constexpr DigitPairs makeDigitPairs()
 
 inline constexpr DigitPairs kDigitPairs = makeDigitPairs();
 
+} // namespace fixed_detail
+
+// ---------------------------------------------------------------------------
+// The digits of a value, for callers that lay out many figures of the same
+// form (the trace rows): the figure formatFixedFast would print, and its
+// digits as words of eight characters (character i in bits 8i to 8i + 7).
+
+// 10^8: eight digits hold the numbers below it.
+inline constexpr std::uint64_t kEightDigitsEnd = fixed_detail::kPow10[8];
+
+// The two characters of n < 100 as a 16-bit value, the first in the low byte.
+inline std::uint16_t digitPair(std::uint64_t n)
+{
+    assert(n < 100);
+    return fixed_detail::kDigitPairs.pair[n];
+}
+
 // The eight digits of n < 10^8, leading zeros included, as a word: digit i
 // (from the first) in bits 8i to 8i + 7. They are made two at a time: t
 // starts as n / 10^6 in fixed point with 57 bits after the point (rounded up
 // by under 2^-20 of a unit); each pair is the integer part of t, and the
 // fraction times 100 gives the next. The error stays below a pair's
-// resolution for every n below 10^8 (checked for all of them when this was
-// written; the unit tests check the ends and a sample).
+// resolution for every n below 10^8 (the unit tests check all of them).
 inline std::uint64_t eightDigits(std::uint32_t n)
 {
-    assert(n < 100000000u);
+    assert(n < kEightDigitsEnd);
     constexpr int kPoint = 57;
     constexpr std::uint64_t kFraction = (std::uint64_t{1} << kPoint) - 1;
-    std::uint64_t t = n * ((std::uint64_t{1} << kPoint) / 1000000 + 1);
-    std::uint64_t digits = kDigitPairs.pair[t >> kPoint];
+    std::uint64_t t = n * ((std::uint64_t{1} << kPoint) / fixed_detail::kPow10[6] + 1);
+    std::uint64_t digits = digitPair(t >> kPoint);
     t = (t & kFraction) * 100;
-    digits |= std::uint64_t{kDigitPairs.pair[t >> kPoint]} << 16;
+    digits |= std::uint64_t{digitPair(t >> kPoint)} << 16;
     t = (t & kFraction) * 100;
-    digits |= std::uint64_t{kDigitPairs.pair[t >> kPoint]} << 32;
+    digits |= std::uint64_t{digitPair(t >> kPoint)} << 32;
     t = (t & kFraction) * 100;
-    return digits | std::uint64_t{kDigitPairs.pair[t >> kPoint]} << 48;
+    return digits | std::uint64_t{digitPair(t >> kPoint)} << 48;
 }
 
 // Stores the eight characters of a word (character i in bits 8i to 8i + 7,
@@ -147,12 +179,22 @@ inline void putEightDigits(std::uint64_t digits, char* out)
     }
 }
 
-// What the fast path makes of a value before its text: the shown figure in
-// units of the last place (after both stages), and the sign.
-struct FastFixed {
+// The figure a value shows at 1 to 8 decimals: `shown` in units of the last
+// place (after both stages of the rule; kPow10[decimals] where it rounds up
+// to one), and whether a minus sign comes first.
+struct FixedFigure {
     std::uint64_t shown;
     bool negative;
 };
+
+// The figure of `value` at `decimals` places, as formatFixedFast makes it,
+// or false where formatFixedFast gives no text (|value| of one or more, not
+// finite, decimals outside 1 to 8, or a figure it cannot prove). Where it is
+// true, the text is the sign, then "0." and the `decimals` digits of shown,
+// or "1." and zeros where shown is 10^decimals.
+inline bool fixedFigure(double value, int decimals, FixedFigure& figure);
+
+namespace fixed_detail {
 
 // Doubles whose bits lie below these (+0, the subnormals and the normals
 // below 2^-37) show as zero at 1 to 8 decimals: such a value is below
@@ -187,11 +229,11 @@ inline bool fastFixedMagnitude(std::uint64_t bits, int decimals, std::uint64_t& 
     return true;
 }
 
-// The fast path's figure for the double with bits `bits`, or false where the
-// fast path does not apply or cannot prove it. 1 <= decimals <= 8 is checked
-// here.
-inline bool fastFixedFigure(std::uint64_t bits, int decimals, FastFixed& figure)
+} // namespace fixed_detail
+
+inline bool fixedFigure(double value, int decimals, FixedFigure& figure)
 {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     if (static_cast<unsigned>(decimals - 1) > 7u) {
         return false;
     }
@@ -199,12 +241,14 @@ inline bool fastFixedFigure(std::uint64_t bits, int decimals, FastFixed& figure)
     // A zero of either sign has no sign; every other negative value has one,
     // also where only zeros are shown.
     figure.negative = (bits >> 63) != 0 && magnitude != 0;
-    return fastFixedMagnitude(magnitude, decimals, figure.shown);
+    return fixed_detail::fastFixedMagnitude(magnitude, decimals, figure.shown);
 }
 
-// The text of a figure from fastFixedFigure: sign, "0." or "1." and the
+namespace fixed_detail {
+
+// The text of a figure from fixedFigure: sign, "0." or "1." and the
 // decimals; returns its end. out[0 .. 11) may be written.
-inline char* putFastFixed(const FastFixed& figure, int decimals, char* out)
+inline char* putFastFixed(const FixedFigure& figure, int decimals, char* out)
 {
     if (figure.negative) {
         *out++ = '-';
@@ -224,8 +268,8 @@ inline char* putFastFixed(const FastFixed& figure, int decimals, char* out)
 
 inline char* formatFixedFast(double value, int decimals, char* out)
 {
-    fixed_detail::FastFixed figure;
-    if (!fixed_detail::fastFixedFigure(std::bit_cast<std::uint64_t>(value), decimals, figure)) {
+    FixedFigure figure;
+    if (!fixedFigure(value, decimals, figure)) {
         return nullptr;
     }
     return fixed_detail::putFastFixed(figure, decimals, out);
