@@ -249,35 +249,49 @@ std::vector<double> eachExponentBelowOne()
     return v;
 }
 
-// k * 10^-d and (k + 1/2) * 10^-d, and the few doubles either side of each.
-std::vector<double> nearPlaces(int decimals, double halfOrWhole)
+// k * 10^-d and (k + 1/2) * 10^-d, and the few doubles either side of each,
+// in [whole, whole + 1).
+std::vector<double> nearPlaces(int decimals, double halfOrWhole, int whole = 0)
 {
-    std::mt19937_64 random(static_cast<std::uint64_t>(14 + decimals));
+    std::mt19937_64 random(static_cast<std::uint64_t>(14 + decimals + 100 * whole));
     const double scale = std::pow(10.0, decimals);
+    const double top = whole + 1.0;
     std::vector<double> v;
     for (int i = 0; i < 3000; ++i) {
-        const double k = static_cast<double>(random() % static_cast<std::uint64_t>(scale));
+        const double k = static_cast<double>(random() % static_cast<std::uint64_t>(scale)) + whole * scale;
         double x = (k + halfOrWhole) / scale;
         for (int step = 0; step < 4; ++step) {
             x = std::nextafter(x, 0.0);
         }
         for (int step = 0; step < 9; ++step) {
             v.push_back(x);
-            x = std::nextafter(x, 1.0);
+            x = std::nextafter(x, top);
         }
     }
-    // The places at the ends: the first half, the halves next to one.
-    for (const double k : {0.0, scale - 1.0}) {
+    // The places at the ends: the first half, the halves next to the next
+    // whole number.
+    for (const double k : {whole * scale, (whole + 1) * scale - 1.0}) {
         double x = (k + halfOrWhole) / scale;
         for (int step = 0; step < 8; ++step) {
             x = std::nextafter(x, 0.0);
         }
         for (int step = 0; step < 17; ++step) {
-            if (x < 1.0) {
+            if (x < top) {
                 v.push_back(x);
             }
-            x = std::nextafter(x, 1.0);
+            x = std::nextafter(x, top);
         }
+    }
+    return v;
+}
+
+// The values as 1 to 9 plus their magnitude, with their sign.
+std::vector<double> beyondOne(const std::vector<double>& values)
+{
+    std::vector<double> v;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double whole = static_cast<double>(1 + i % 9);
+        v.push_back(values[i] < 0 ? -(whole - values[i]) : whole + values[i]);
     }
     return v;
 }
@@ -308,6 +322,11 @@ TEST(FormatFixedPaths, AgreeOnEveryClassOfValue)
         {"near (k + 1/2) / 10^8", nearPlaces(8, 0.5), 0.5},
         {"near k / 10^6", nearPlaces(6, 0.0), 0.99},
         {"near (k + 1/2) / 10^6", nearPlaces(6, 0.5), 0.5},
+        {"uniform in (-10, 10), one and more", beyondOne(uniformValues(20000)), 0.999},
+        {"near 1 + k / 10^8", nearPlaces(8, 0.0, 1), 0.99},
+        {"near 9 + (k + 1/2) / 10^8", nearPlaces(8, 0.5, 9), 0.5},
+        {"near 3 + (k + 1/2) / 10^6", nearPlaces(6, 0.5, 3), 0.5},
+        {"near 10 + k / 10^8 (two integer digits)", nearPlaces(8, 0.0, 10), 0.0},
         {"zeros, infinities, NaN, subnormals, limits", specialValues(), 0.0},
     };
     for (const ValueClass& c : classes) {
@@ -348,7 +367,12 @@ TEST(FormatFixedPaths, FastPathDeclinesEveryCarryOntoAHalf)
 {
     for (const int decimals : {8, 6}) {
         int carries = 0;
-        for (const double value : nearPlaces(decimals, 0.5)) {
+        std::vector<double> values = nearPlaces(decimals, 0.5);
+        for (const int whole : {1, 4, 9}) {
+            const std::vector<double> more = nearPlaces(decimals, 0.5, whole);
+            values.insert(values.end(), more.begin(), more.end());
+        }
+        for (const double value : values) {
             char once[64];
             const auto r = std::to_chars(once, once + sizeof once, value, std::chars_format::fixed, decimals);
             const std::string twoStages = orbel::reference::formatFixed(value, decimals);

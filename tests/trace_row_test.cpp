@@ -292,6 +292,9 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const std::vector<orbel::DecodeStep> heavy = traceRows(1e-7, 1073741823.0 / 1073741824.0, 64 * 40);
     const std::vector<orbel::DecodeStep> worked = traceRows(0.6, 27.0 / 64.0, 64);
+    // Lows below -1 and widths above 1 (p(0) below zero): rows of signs and
+    // integer digits, as common as any.
+    const std::vector<orbel::DecodeStep> outside = traceRows(-1e-7, 27.0 / 64.0, 64 * 10);
     // Rows of other forms, each after a common row: each value once as low,
     // then once as width.
     const double special[] = {0.0, -0.0, 4e-320, 1e-12, -1e-9, 0.999999995, 0.99999999, 1.0, 1.5,
@@ -325,6 +328,7 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
         {"heavy trace up to the last step number", kMax - 64 * 40 + 1, heavy},
         {"other forms between common rows", 7, mixed},
         {"walking values", 995, walk},
+        {"values outside [0, 1)", 99999999 - 64 * 5, outside},
     };
     for (const bool interactive : {false, true}) {
         for (const BatchCase& c : cases) {

@@ -140,19 +140,14 @@ RowsWritten writeReferenceRows(std::int32_t count, char* out, std::size_t room, 
 // --- Batches: the common form of a row, for speed only ----------------------
 //
 // A common row: the step's text of at most eight characters, then the
-// symbol's word, "0." and low's eight digits, kBeforeValue, "0." and
-// width's eight digits, the line end; written in six stores: the step's
-// word, the symbol's word, three words and a byte from the numbers' digits
-// (the step's word ends where the symbol's begins: the later store writes
-// over the rest).
+// symbol's word, low's head (shortValue) and eight digits, kBeforeValue with
+// width's head, its eight digits, the line end; written in six word stores
+// and a byte, each store ending where the next begins or before (the later
+// store writes over the rest).
 constexpr std::int32_t kCommonLastStep = static_cast<std::int32_t>(kEightDigitsEnd - 1); // eight digits
-constexpr std::size_t kCommonValueLength = 2 + kRowDecimals;                             // "0." and the digits
-constexpr std::size_t kLowAt = kSymbolPartLength;                                        // from the step's end
-constexpr std::size_t kWidthAt = kLowAt + kCommonValueLength + kBeforeValueLength;
-constexpr std::size_t kCommonTailLength = kWidthAt + kCommonValueLength + 1;
-static_assert(kLowAt == 8 && kWidthAt + 2 == 24 && kCommonTailLength == 33 && kRowDecimals == 8,
+static_assert(kSymbolPartLength == 8 && kBeforeValueLength + 3 <= 8,
               "the word stores of writeCommonRows lay out this row");
-constexpr std::size_t kCommonRowRoom = 8 + kCommonTailLength; // the longest common row; no store goes past it
+constexpr std::size_t kCommonRowRoom = 8 + kSymbolPartLength + 2 * kShortValueLength + kBeforeValueLength + 1;
 
 // The word of the characters of `text` from byte `at` on, as far as the word
 // goes.
@@ -167,12 +162,12 @@ constexpr std::uint64_t wordAt(const char* text, std::size_t at)
 
 constexpr std::uint64_t symbolWord(const char* digit)
 {
-    return wordAt(kBeforeSymbol, 0) | wordAt(digit, kBeforeSymbolLength) | wordAt(kBeforeValue, kBeforeSymbolLength + 1);
+    return wordAt(kBeforeSymbol, 0) | wordAt(digit, kBeforeSymbolLength) |
+           wordAt(kBeforeValue, kBeforeSymbolLength + 1);
 }
 
 constexpr std::uint64_t kSymbolWord[2] = {symbolWord("0"), symbolWord("1")};
-constexpr std::uint64_t kZeroPoint = wordAt("0.", 0);                                 // below low's first six digits
-constexpr std::uint64_t kBlanksZeroPoint = wordAt(kBeforeValue, 2) | wordAt("0.", 6); // after its last two
+constexpr std::uint64_t kBeforeWidth = wordAt(kBeforeValue, 0); // then width's head
 
 // Writes the common rows of batch steps from, from + 1, ... up to stop, as
 // far as they take the common form, at out; returns the index of the first
@@ -197,17 +192,25 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
     char* p = out;
     int i = from;
     for (; i < stop; ++i) {
-        if (!commonDigits(b.low[i], low) || !commonDigits(b.width[i], width)) {
+        std::uint64_t lowHead, widthHead;
+        std::size_t lowHeadLength, widthHeadLength;
+        if (!shortValue(b.low[i], low, lowHead, lowHeadLength) ||
+            !shortValue(b.width[i], width, widthHead, widthHeadLength)) {
             break;
         }
         putWord(stepWord, p);
         p += stepLength;
         putWord(kSymbolWord[(symbols >> i) & 1u], p);
-        putWord(kZeroPoint | (low.digits << 16), p + kLowAt);
-        putWord((low.digits >> 48) | kBlanksZeroPoint, p + kLowAt + 8);
-        putWord(width.digits, p + kWidthAt + 2);
-        p[kCommonTailLength - 1] = kRowEnd;
-        p += kCommonTailLength;
+        p += kSymbolPartLength;
+        putWord(lowHead, p);
+        p += lowHeadLength;
+        putWord(low.digits, p);
+        p += kRowDecimals;
+        putWord(kBeforeWidth | (widthHead << (8 * kBeforeValueLength)), p);
+        p += kBeforeValueLength + widthHeadLength;
+        putWord(width.digits, p);
+        p += kRowDecimals;
+        *p++ = kRowEnd;
         // The next row's step.
         if (untilCarry > 0) {
             stepWord += one;

@@ -18,7 +18,8 @@
 // - the layout constants below, which the fast stores are checked against.
 // The writers differ only in how much of a row they know to be the same as
 // the row before: writeTraceRow knows nothing; writeTraceBatch writes the
-// rows whose values show as "0." and eight digits with word stores in one
+// rows whose values are short (a sign, one integer digit and eight
+// decimals, as nearly every value of a trace is) with word stores in one
 // loop; writeRepeatedTraceRows writes rows that differ in the step alone,
 // and whole hundreds of them as copies of the hundred before.
 //
@@ -27,7 +28,7 @@
 // writer writes each row so, and the tests compare the two builds' output.
 // The names that exist for speed only: StepText's counting up (countUp,
 // countUpSlowly, followsStep, moveStepTo); RowDigits, kNoDigits,
-// makeRowDigits and commonDigits; ValueText's kept text (keepValue,
+// makeRowDigits and shortValue; ValueText's kept text (keepValue,
 // putKept); HundredRows and kShortTail; and, in trace_row.cpp,
 // writeCommonRows with its constants and writeShortStretch with makeHundred
 // and moveHundred.
@@ -229,21 +230,50 @@ inline void makeRowDigits(RowDigits& d, std::uint64_t shown)
     }
 }
 
-// The digits of a value whose text is "0." and eight digits (no sign, below
-// one once rounded), or false for a value whose text takes another form or
-// that fixedFigure declines.
-inline bool commonDigits(double value, RowDigits& d)
+// The longest text of a short value: a sign, one integer digit, a point and
+// the decimals.
+inline constexpr std::size_t kShortValueLength = 3 + kRowDecimals;
+
+namespace trace_detail {
+
+// The heads of short values: [sign][integer digit], "d." or "-d." as a word.
+struct ShortHeads {
+    std::uint64_t word[2][10];
+};
+
+constexpr ShortHeads makeShortHeads()
 {
-    // A sign bit (also that of -0.0, whose text is the common form) takes
-    // the value out at once, and fixedFigure need not look at it again.
-    if (std::bit_cast<std::uint64_t>(value) >> 63 != 0) {
-        return false;
+    ShortHeads t{};
+    for (std::uint64_t whole = 0; whole < 10; ++whole) {
+        const std::uint64_t head = ('0' + whole) | (std::uint64_t{'.'} << 8);
+        t.word[0][whole] = head;
+        t.word[1][whole] = (head << 8) | '-';
     }
+    return t;
+}
+
+inline constexpr ShortHeads kShortHeads = makeShortHeads();
+
+} // namespace trace_detail
+
+// The text of a value that shows as a sign (or none), one integer digit, a
+// point and eight digits (|value| below 10 where fixedFigure gives its
+// figure), as the word of what comes before the digits (character i in bits
+// 8i to 8i + 7) with its length (2 or 3), and the digits in d; or false for
+// a value whose text takes another form or that fixedFigure declines.
+inline bool shortValue(double value, RowDigits& d, std::uint64_t& head, std::size_t& headLength)
+{
+    static_assert(kRowDecimals == 8, "the digits are one word of eight");
     FixedFigure figure;
-    if (!fixedFigure(value, kRowDecimals, figure) || figure.shown >= kEightDigitsEnd) {
+    if (!fixedFigure(value, kRowDecimals, figure)) {
         return false;
     }
-    makeRowDigits(d, figure.shown);
+    // Most values of a trace are below one: no division for them.
+    const std::uint64_t whole = figure.shown < kEightDigitsEnd ? 0 : figure.shown / kEightDigitsEnd;
+    makeRowDigits(d, figure.shown - whole * kEightDigitsEnd);
+    const std::size_t sign = figure.negative ? 1 : 0;
+    head = trace_detail::kShortHeads.word[sign][whole];
+    headLength = 2 + sign;
     return true;
 }
 
@@ -253,7 +283,7 @@ struct ValueText {
     bool kept;          // text[0 .. length) holds that value's text
     std::size_t length;
     char text[kFixedTextCapacity];
-    RowDigits digits; // of the last figure written as a sign, "0." and eight digits
+    RowDigits digits; // of the last short value written (shortValue)
 };
 
 // Formats `value` into the kept copy.
@@ -286,19 +316,15 @@ inline char* putValue(ValueText& v, double value, char* out)
     }
     v.bits = bits;
     v.kept = false;
-    FixedFigure figure;
-    if (!fixedFigure(value, kRowDecimals, figure) || figure.shown >= kEightDigitsEnd) {
+    std::uint64_t head;
+    std::size_t headLength;
+    if (!shortValue(value, v.digits, head, headLength)) {
         return formatFixed(value, kRowDecimals, out);
     }
-    // The sign, "0.", then the digits (which do not depend on the sign).
-    makeRowDigits(v.digits, figure.shown);
-    if (figure.negative) {
-        *out++ = '-';
-    }
-    out[0] = '0';
-    out[1] = '.';
-    putEightDigits(v.digits.digits, out + 2);
-    return out + 2 + kRowDecimals;
+    putEightDigits(head, out);
+    out += headLength;
+    putEightDigits(v.digits.digits, out);
+    return out + kRowDecimals;
 }
 
 // kBeforeSymbol, the symbol and kBeforeValue: the eight characters between
