@@ -336,7 +336,7 @@ void moveHundred(HundredRows& h, std::int32_t base)
 std::size_t digitsOf(std::int32_t step)
 {
     std::size_t n = 1;
-    while (n < 10 && static_cast<std::uint64_t>(step) >= fixed_detail::kPow10[n]) {
+    for (; step >= 10; step /= 10) {
         ++n;
     }
     return n;
