@@ -143,7 +143,8 @@ RowsWritten writeReferenceRows(std::int32_t count, char* out, std::size_t room, 
 // symbol's word, low's head (shortValue) and eight digits, kBeforeValue with
 // width's head, its eight digits, the line end; written in six word stores
 // and a byte, each store ending where the next begins or before (the later
-// store writes over the rest).
+// store writes over the rest). Rows of two values below one (the rows of
+// most traces) take five word stores at fixed places instead.
 constexpr std::int32_t kCommonLastStep = static_cast<std::int32_t>(kEightDigitsEnd - 1); // eight digits
 static_assert(kSymbolPartLength == 8 && kBeforeValueLength + 3 <= 8,
               "the word stores of writeCommonRows lay out this row");
@@ -169,6 +170,17 @@ constexpr std::uint64_t symbolWord(const char* digit)
 constexpr std::uint64_t kSymbolWord[2] = {symbolWord("0"), symbolWord("1")};
 constexpr std::uint64_t kBeforeWidth = wordAt(kBeforeValue, 0); // then width's head
 
+// The rows of most traces: both values in [0, 1) and shown as "0." and
+// eight digits. Their heads are constants, and the row's stores are at
+// fixed places: the step's word, the symbol's word, "0." with low's first
+// six digits, its last two with kBeforeValue and "0.", width's digits, the
+// line end.
+constexpr std::uint64_t kOneBits = std::bit_cast<std::uint64_t>(1.0);
+constexpr std::uint64_t kZeroPoint = wordAt("0.", 0);
+constexpr std::uint64_t kBlanksZeroPoint = wordAt(kBeforeValue, 2) | wordAt("0.", 6);
+constexpr std::size_t kZeroRowTail = kSymbolPartLength + 2 * (2 + kRowDecimals) + kBeforeValueLength + 1;
+static_assert(kBeforeValueLength == 4 && kZeroRowTail == 33, "the fixed places of a row of two values below one");
+
 // Writes the common rows of batch steps from, from + 1, ... up to stop, as
 // far as they take the common form, at out; returns the index of the first
 // step not written, whose text the writer then holds. The step's text (at
@@ -192,25 +204,43 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
     char* p = out;
     int i = from;
     for (; i < stop; ++i) {
-        std::uint64_t lowHead, widthHead;
-        std::size_t lowHeadLength, widthHeadLength;
-        if (!shortValue(b.low[i], low, lowHead, lowHeadLength) ||
-            !shortValue(b.width[i], width, widthHead, widthHeadLength)) {
-            break;
+        const std::uint64_t lowBits = std::bit_cast<std::uint64_t>(b.low[i]);
+        const std::uint64_t widthBits = std::bit_cast<std::uint64_t>(b.width[i]);
+        FixedFigure lowFigure, widthFigure;
+        if (lowBits < kOneBits && widthBits < kOneBits &&
+            fixedFigure(b.low[i], kRowDecimals, lowFigure) && fixedFigure(b.width[i], kRowDecimals, widthFigure) &&
+            lowFigure.shown < kEightDigitsEnd && widthFigure.shown < kEightDigitsEnd) {
+            makeRowDigits(low, lowFigure.shown);
+            makeRowDigits(width, widthFigure.shown);
+            putWord(stepWord, p);
+            p += stepLength;
+            putWord(kSymbolWord[(symbols >> i) & 1u], p);
+            putWord(kZeroPoint | (low.digits << 16), p + kSymbolPartLength);
+            putWord((low.digits >> 48) | kBlanksZeroPoint, p + kSymbolPartLength + 8);
+            putWord(width.digits, p + kSymbolPartLength + 16);
+            p[kZeroRowTail - 1] = kRowEnd;
+            p += kZeroRowTail;
+        } else {
+            std::uint64_t lowHead, widthHead;
+            std::size_t lowHeadLength, widthHeadLength;
+            if (!shortValue(b.low[i], low, lowHead, lowHeadLength) ||
+                !shortValue(b.width[i], width, widthHead, widthHeadLength)) {
+                break;
+            }
+            putWord(stepWord, p);
+            p += stepLength;
+            putWord(kSymbolWord[(symbols >> i) & 1u], p);
+            p += kSymbolPartLength;
+            putWord(lowHead, p);
+            p += lowHeadLength;
+            putWord(low.digits, p);
+            p += kRowDecimals;
+            putWord(kBeforeWidth | (widthHead << (8 * kBeforeValueLength)), p);
+            p += kBeforeValueLength + widthHeadLength;
+            putWord(width.digits, p);
+            p += kRowDecimals;
+            *p++ = kRowEnd;
         }
-        putWord(stepWord, p);
-        p += stepLength;
-        putWord(kSymbolWord[(symbols >> i) & 1u], p);
-        p += kSymbolPartLength;
-        putWord(lowHead, p);
-        p += lowHeadLength;
-        putWord(low.digits, p);
-        p += kRowDecimals;
-        putWord(kBeforeWidth | (widthHead << (8 * kBeforeValueLength)), p);
-        p += kBeforeValueLength + widthHeadLength;
-        putWord(width.digits, p);
-        p += kRowDecimals;
-        *p++ = kRowEnd;
         // The next row's step.
         if (untilCarry > 0) {
             stepWord += one;
