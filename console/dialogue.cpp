@@ -1,6 +1,5 @@
 #include "dialogue.h"
 
-#include "bits_line.h"
 #include "format_fixed.h"
 #include "input.h"
 #include "integer_text.h"
@@ -10,6 +9,7 @@
 #include "platform.h"
 #include "stream_io.h"
 #include "symbol_runs.h"
+#include "trace_printer.h"
 #include "trace_row.h"
 #include "decode_runs.h"
 #include "decoder.h"
@@ -95,7 +95,8 @@ void ask(Output& out, const Input& input, InputCursor& in, const char* prompt, c
     }
 }
 
-// The dialogue's buffers and the record of symbol runs, 84 KiB in all, in
+// The dialogue's buffers, the record of symbol runs and the trace's writer,
+// 91 KiB in all, in
 // static storage: they have no place on a stack that may be small.
 Output& dialogueOutput()
 {
@@ -113,6 +114,12 @@ SymbolRuns& dialogueSymbolRuns()
 {
     static SymbolRuns runs;
     return runs;
+}
+
+TraceRowWriter& dialogueTraceRows()
+{
+    static TraceRowWriter rows;
+    return rows;
 }
 
 // "<label><value with six decimals>\n"
@@ -156,18 +163,18 @@ std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
     // written in batches. The steps after the interval has settled are
     // written as one stretch. The symbols are recorded as they go by, as
     // runs of equal symbols, for the bits line.
-    TraceRowWriter rows;
+    TraceRowWriter& rows = dialogueTraceRows();
     startTraceRows(rows);
     SymbolRuns& runs = dialogueSymbolRuns();
     startSymbolRuns(runs);
     const ResultWord result = decodeInBatches(
         model, F, d.resultLength, out.interactive ? 1 : kStepBatchCapacity,
         [&out, &rows, &runs](std::int32_t firstStep, const StepBatch& batch) {
-            writeTraceBatch(rows, firstStep, batch, out);
+            printTraceBatch(rows, firstStep, batch, out);
             addSymbolBatch(runs, batch.symbols, batch.count);
         },
         [&out, &rows, &runs](const DecodeStep& first, std::int32_t count) {
-            writeRepeatedTraceRows(rows, first, count, out);
+            printRepeatedTraceRows(rows, first, count, out);
             addSymbols(runs, first.symbol, static_cast<std::uint32_t>(count));
         });
     if (result.count != d.resultLength) {

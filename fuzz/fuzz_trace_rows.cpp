@@ -1,6 +1,8 @@
-// Any bytes as a batch of trace rows: the rows writeTraceBatch writes must
-// be, byte for byte, the rows writeTraceRow writes for each step on its own,
-// and the writer must go on right after the batch.
+// Any bytes as a batch of trace rows and a settled stretch after it: the
+// rows writeTraceBatch and writeRepeatedTraceRows write, into rooms of any
+// size, must be, byte for byte, the rows writeTraceRow writes for each step
+// on its own and the rows of the plain reference path, and the writer must
+// go on right after the batch.
 //
 // Input: 4 bytes for the first step number, 1 for the count (1 to 64), then
 // per row 17 bytes: a mode byte (bit 0-1: how low is made, bit 2-3: how
@@ -8,7 +10,9 @@
 // its 8 bytes as a double (mode 0), a double uniform in [0, 1) made from them
 // (mode 1), the value of the row before moved by a few units of the eighth
 // decimal (mode 2, so that most rows keep their first six digits), or the
-// value of the row before again (mode 3). Missing bytes count as zeros.
+// value of the row before again (mode 3). Then 2 bytes for the room each
+// call is given beyond kTraceRowCapacity, and 2 for the length of the
+// stretch. Missing bytes count as zeros.
 #include "trace_row.h"
 
 #include <bit>
@@ -49,12 +53,6 @@ double makeValue(int mode, std::uint64_t bits, double before)
     }
 }
 
-bool append(void* context, const char* bytes, std::size_t size)
-{
-    static_cast<std::string*>(context)->append(bytes, size);
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -81,31 +79,54 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         batch.width[i] = width;
     }
 
-    static orbel::Output out; // 64 KiB
+    const std::size_t room = orbel::kTraceRowCapacity + take(in, 2) % (64 * orbel::kTraceRowCapacity);
+    const auto stretch = static_cast<std::int32_t>(take(in, 2) % 400);
+    static char buffer[orbel::kTraceRowCapacity + 64 * orbel::kTraceRowCapacity];
     std::string written;
-    orbel::openOutputTo(out, orbel::OutputDestination{append, &written});
     orbel::TraceRowWriter w;
     orbel::startTraceRows(w);
-    orbel::writeTraceBatch(w, firstStep, batch, out);
+    for (int i = 0; i < count;) {
+        const orbel::RowsWritten r = orbel::writeTraceBatch(w, firstStep, batch, i, count - i, buffer, room);
+        if (r.rows < 1 || r.end > buffer + room) {
+            std::abort();
+        }
+        written.append(buffer, r.end);
+        i += r.rows;
+    }
 
     std::string expected;
+    std::string reference;
     orbel::TraceRowWriter alone;
-    orbel::startTraceRows(alone);
     char row[orbel::kTraceRowCapacity];
-    for (int i = 0; i < count; ++i) {
-        const orbel::DecodeStep step{firstStep + i, static_cast<int>((batch.symbols >> i) & 1u), batch.low[i],
-                                     batch.width[i]};
-        expected.append(row, orbel::writeTraceRow(alone, step, row));
+    const auto add = [&](const orbel::DecodeStep& step) {
         orbel::startTraceRows(alone); // each row on its own
+        expected.append(row, orbel::writeTraceRow(alone, step, row));
+        reference.append(row, orbel::writeReferenceRow(step, row));
+    };
+    for (int i = 0; i < count; ++i) {
+        add(orbel::DecodeStep{firstStep + i, static_cast<int>((batch.symbols >> i) & 1u), batch.low[i], batch.width[i]});
     }
-    // The batch's writer goes on: the next step with the last values.
+    // The batch's writer goes on: the next step with the last values, then a
+    // stretch of them.
     if (firstStep + (count - 1) < kMax) {
         const orbel::DecodeStep next{firstStep + count, 1, low, width};
-        orbel::commitOutput(out, orbel::writeTraceRow(w, next, orbel::reserveOutput(out, orbel::kTraceRowCapacity)));
-        expected.append(row, orbel::writeTraceRow(alone, next, row));
+        written.append(row, orbel::writeTraceRow(w, next, row));
+        add(next);
+        const std::int32_t left = kMax - next.step < stretch ? kMax - next.step : stretch;
+        for (std::int32_t i = 0; i < left;) {
+            const orbel::DecodeStep first{next.step + 1 + i, 1, low, width};
+            const orbel::RowsWritten r = orbel::writeRepeatedTraceRows(w, first, left - i, buffer, room);
+            if (r.rows < 1 || r.end > buffer + room) {
+                std::abort();
+            }
+            written.append(buffer, r.end);
+            i += r.rows;
+        }
+        for (std::int32_t i = 0; i < left; ++i) {
+            add(orbel::DecodeStep{next.step + 1 + i, 1, low, width});
+        }
     }
-    orbel::flushOutput(out);
-    if (written != expected) {
+    if (written != expected || written != reference) {
         std::abort();
     }
     return 0;

@@ -1,4 +1,4 @@
-#include "bits_line.h"
+#include "trace_printer.h"
 #include "symbol_runs.h"
 #include "decoder.h"
 

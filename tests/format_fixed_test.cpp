@@ -6,6 +6,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -238,35 +239,49 @@ std::vector<double> eachExponentBelowOne()
     return v;
 }
 
-// k * 10^-d and (k + 1/2) * 10^-d, and the few doubles either side of each.
-std::vector<double> nearPlaces(int decimals, double halfOrWhole)
+// k * 10^-d and (k + 1/2) * 10^-d, and the few doubles either side of each,
+// in [whole, whole + 1).
+std::vector<double> nearPlaces(int decimals, double halfOrWhole, int whole = 0)
 {
-    std::mt19937_64 random(static_cast<std::uint64_t>(14 + decimals));
+    std::mt19937_64 random(static_cast<std::uint64_t>(14 + decimals + 100 * whole));
     const double scale = std::pow(10.0, decimals);
+    const double top = whole + 1.0;
     std::vector<double> v;
     for (int i = 0; i < 3000; ++i) {
-        const double k = static_cast<double>(random() % static_cast<std::uint64_t>(scale));
+        const double k = static_cast<double>(random() % static_cast<std::uint64_t>(scale)) + whole * scale;
         double x = (k + halfOrWhole) / scale;
         for (int step = 0; step < 4; ++step) {
             x = std::nextafter(x, 0.0);
         }
         for (int step = 0; step < 9; ++step) {
             v.push_back(x);
-            x = std::nextafter(x, 1.0);
+            x = std::nextafter(x, top);
         }
     }
-    // The places at the ends: the first half, the halves next to one.
-    for (const double k : {0.0, scale - 1.0}) {
+    // The places at the ends: the first half, the halves next to the next
+    // whole number.
+    for (const double k : {whole * scale, (whole + 1) * scale - 1.0}) {
         double x = (k + halfOrWhole) / scale;
         for (int step = 0; step < 8; ++step) {
             x = std::nextafter(x, 0.0);
         }
         for (int step = 0; step < 17; ++step) {
-            if (x < 1.0) {
+            if (x < top) {
                 v.push_back(x);
             }
-            x = std::nextafter(x, 1.0);
+            x = std::nextafter(x, top);
         }
+    }
+    return v;
+}
+
+// The values as 1 to 9 plus their magnitude, with their sign.
+std::vector<double> beyondOne(const std::vector<double>& values)
+{
+    std::vector<double> v;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const double whole = static_cast<double>(1 + i % 9);
+        v.push_back(values[i] < 0 ? -(whole - values[i]) : whole + values[i]);
     }
     return v;
 }
@@ -297,6 +312,11 @@ TEST(FormatFixedPaths, AgreeOnEveryClassOfValue)
         {"near (k + 1/2) / 10^8", nearPlaces(8, 0.5), 0.5},
         {"near k / 10^6", nearPlaces(6, 0.0), 0.99},
         {"near (k + 1/2) / 10^6", nearPlaces(6, 0.5), 0.5},
+        {"uniform in (-10, 10), one and more", beyondOne(uniformValues(20000)), 0.999},
+        {"near 1 + k / 10^8", nearPlaces(8, 0.0, 1), 0.99},
+        {"near 9 + (k + 1/2) / 10^8", nearPlaces(8, 0.5, 9), 0.5},
+        {"near 3 + (k + 1/2) / 10^6", nearPlaces(6, 0.5, 3), 0.5},
+        {"near 10 + k / 10^8 (two integer digits)", nearPlaces(8, 0.0, 10), 0.0},
         {"zeros, infinities, NaN, subnormals, limits", specialValues(), 0.0},
     };
     for (const ValueClass& c : classes) {
@@ -337,7 +357,12 @@ TEST(FormatFixedPaths, FastPathDeclinesEveryCarryOntoAHalf)
 {
     for (const int decimals : {8, 6}) {
         int carries = 0;
-        for (const double value : nearPlaces(decimals, 0.5)) {
+        std::vector<double> values = nearPlaces(decimals, 0.5);
+        for (const int whole : {1, 4, 9}) {
+            const std::vector<double> more = nearPlaces(decimals, 0.5, whole);
+            values.insert(values.end(), more.begin(), more.end());
+        }
+        for (const double value : values) {
             char once[64];
             const auto r = std::to_chars(once, once + sizeof once, value, std::chars_format::fixed, decimals);
             const std::string twoStages = orbel::reference::formatFixed(value, decimals);
@@ -397,9 +422,63 @@ TEST(FormatFixedPaths, EightDigitsAsPrintfWritesThem)
         char expected[16];
         std::snprintf(expected, sizeof expected, "%08u", static_cast<unsigned>(n));
         char text[8];
-        orbel::fixed_detail::putEightDigits(orbel::fixed_detail::eightDigits(n), text);
+        orbel::putEightDigits(orbel::eightDigits(n), text);
         ASSERT_EQ(std::string(text, 8), expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Whether this build runs under AddressSanitizer, whose checks of every
+// load and store make the walk of all 10^8 numbers below take about three
+// times as long as in the plain debug build (7 s on the development
+// machine), too long for a unit test that runs beside the others.
+constexpr bool kUnderAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+// The eight-digit maker against a decimal counter, for every number it
+// takes (0 to 10^8 - 1): the counter's digits are counted up one at a time,
+// with carry, and share nothing with the maker's fixed-point pairs. Under
+// AddressSanitizer one number in 97 is checked (a stride prime to every
+// power of ten, so that every digit pattern's neighbourhood is still
+// visited), with the counter still counting every number.
+TEST(FormatFixedPaths, EightDigitsOfEveryNumberBelowTenToTheEight)
+{
+    const std::uint32_t stride = kUnderAddressSanitizer ? 97u : 1u;
+    char counter[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+    std::uint32_t mismatches = 0;
+    std::uint32_t firstMismatch = 0;
+    for (std::uint32_t n = 0; n < orbel::kEightDigitsEnd; ++n) {
+        if (n % stride == 0) {
+            char text[8];
+            orbel::putEightDigits(orbel::eightDigits(n), text);
+            if (std::memcmp(text, counter, 8) != 0) {
+                firstMismatch = mismatches == 0 ? n : firstMismatch;
+                ++mismatches;
+            }
+        }
+        int i = 7;
+        while (i >= 0 && counter[i] == '9') {
+            counter[i--] = '0';
+        }
+        if (i >= 0) {
+            ++counter[i];
+        }
+    }
+    EXPECT_EQ(mismatches, 0u) << "first at " << firstMismatch;
+    EXPECT_EQ(std::string(counter, 8), "00000000"); // the counter went round once
 }
 
 } // namespace

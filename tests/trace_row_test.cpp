@@ -1,3 +1,4 @@
+#include "trace_printer.h"
 #include "trace_row.h"
 #include "support/fixed_reference.h"
 
@@ -232,7 +233,7 @@ TEST_F(OutputCapture, RepeatedRowsAreTheRowsOfEachStep)
                 orbel::commitOutput(out, orbel::writeTraceRow(w, st.before, orbel::reserveOutput(out, orbel::kTraceRowCapacity)));
                 expected += expectedRow(st.before);
             }
-            orbel::writeRepeatedTraceRows(w, st.first, st.count, out);
+            orbel::printRepeatedTraceRows(w, st.first, st.count, out);
             for (std::int32_t i = 0; i < st.count; ++i) {
                 expected += expectedRow({st.first.step + i, st.first.symbol, st.first.low, st.first.width});
             }
@@ -291,6 +292,9 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     const std::vector<orbel::DecodeStep> heavy = traceRows(1e-7, 1073741823.0 / 1073741824.0, 64 * 40);
     const std::vector<orbel::DecodeStep> worked = traceRows(0.6, 27.0 / 64.0, 64);
+    // Lows below -1 and widths above 1 (p(0) below zero): rows of signs and
+    // integer digits, as common as any.
+    const std::vector<orbel::DecodeStep> outside = traceRows(-1e-7, 27.0 / 64.0, 64 * 10);
     // Rows of other forms, each after a common row: each value once as low,
     // then once as width.
     const double special[] = {0.0, -0.0, 4e-320, 1e-12, -1e-9, 0.999999995, 0.99999999, 1.0, 1.5,
@@ -324,6 +328,7 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
         {"heavy trace up to the last step number", kMax - 64 * 40 + 1, heavy},
         {"other forms between common rows", 7, mixed},
         {"walking values", 995, walk},
+        {"values outside [0, 1)", 99999999 - 64 * 5, outside},
     };
     for (const bool interactive : {false, true}) {
         for (const BatchCase& c : cases) {
@@ -338,7 +343,7 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
                 const std::size_t n = std::min<std::size_t>(64, c.rows.size() - at);
                 const std::vector<orbel::DecodeStep> rows(c.rows.begin() + static_cast<std::ptrdiff_t>(at),
                                                           c.rows.begin() + static_cast<std::ptrdiff_t>(at + n));
-                orbel::writeTraceBatch(w, step, batchOf(rows), out);
+                orbel::printTraceBatch(w, step, batchOf(rows), out);
                 for (std::size_t i = 0; i < n; ++i) {
                     expected += expectedRow({step + static_cast<std::int32_t>(i), rows[i].symbol, rows[i].low, rows[i].width});
                 }
@@ -354,7 +359,7 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
                 const orbel::DecodeStep next{step, last.symbol, last.low, last.width};
                 orbel::commitOutput(out, orbel::writeTraceRow(w, next, orbel::reserveOutput(out, orbel::kTraceRowCapacity)));
                 expected += expectedRow(next);
-                orbel::writeRepeatedTraceRows(w, {step + 1, last.symbol, last.low, last.width}, 3, out);
+                orbel::printRepeatedTraceRows(w, {step + 1, last.symbol, last.low, last.width}, 3, out);
                 for (int i = 1; i <= 3; ++i) {
                     expected += expectedRow({step + i, last.symbol, last.low, last.width});
                 }
@@ -364,3 +369,114 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
         }
     }
 }
+
+namespace {
+
+// The rows that writing each step on its own gives.
+std::string rowsOf(const std::vector<orbel::DecodeStep>& steps)
+{
+    std::string text;
+    for (const orbel::DecodeStep& s : steps) {
+        text += expectedRow(s);
+    }
+    return text;
+}
+
+std::vector<orbel::DecodeStep> stretchOf(const orbel::DecodeStep& first, std::int32_t count)
+{
+    std::vector<orbel::DecodeStep> steps;
+    for (std::int32_t i = 0; i < count; ++i) {
+        steps.push_back({first.step + i, first.symbol, first.low, first.width});
+    }
+    return steps;
+}
+
+// The writers into a caller's buffer of a given room: each call writes at
+// least one row and nothing past its room (the bytes after it keep a mark),
+// and the calls one after another
+// give the rows of each step, wherever the room ends (within a common row,
+// a row of another form, a hundred of a settled stretch).
+TEST(TraceRowRoom, RowsContinueWhereTheRoomEnded)
+{
+    const std::size_t rooms[] = {orbel::kTraceRowCapacity, orbel::kTraceRowCapacity + 1,
+                                 orbel::kTraceRowCapacity + 37, 2 * orbel::kTraceRowCapacity + 5,
+                                 4000, 64 * orbel::kTraceRowCapacity};
+    const std::vector<orbel::DecodeStep> trace = traceRows(1e-7, 1073741823.0 / 1073741824.0, 64);
+    std::vector<orbel::DecodeStep> batchRows = trace;
+    batchRows[20].low = 1.5;     // a row of another form
+    batchRows[41].width = -1e-9; // and one with a sign
+    batchRows[50].low = 1e300;   // and a long one
+    const orbel::StepBatch batch = batchOf(batchRows);
+    const std::int32_t firstStep = 9999990; // the steps gain a digit within the batch
+    std::vector<orbel::DecodeStep> batchSteps;
+    for (int i = 0; i < batch.count; ++i) {
+        batchSteps.push_back({firstStep + i, batchRows[static_cast<std::size_t>(i)].symbol, batchRows[static_cast<std::size_t>(i)].low,
+                              batchRows[static_cast<std::size_t>(i)].width});
+    }
+    const orbel::DecodeStep settled{firstStep + batch.count, 1, 0.41184, 0.0};
+    const std::int32_t stretch = 1234;
+    std::vector<char> buffer(64 * orbel::kTraceRowCapacity + 1024);
+    const auto untouchedPast = [&buffer](std::size_t room) {
+        return std::all_of(buffer.begin() + static_cast<std::ptrdiff_t>(room), buffer.end(), [](char c) { return c == '#'; });
+    };
+    for (const std::size_t room : rooms) {
+        std::fill(buffer.begin(), buffer.end(), '#');
+        SCOPED_TRACE(testing::Message() << "room " << room);
+        orbel::TraceRowWriter w;
+        orbel::startTraceRows(w);
+        std::string written;
+        for (int i = 0; i < batch.count;) {
+            const orbel::RowsWritten r = orbel::writeTraceBatch(w, firstStep, batch, i, batch.count - i, buffer.data(), room);
+            ASSERT_GE(r.rows, 1);
+            ASSERT_LE(r.end, buffer.data() + room);
+            ASSERT_TRUE(untouchedPast(room));
+            written.append(buffer.data(), r.end);
+            i += r.rows;
+        }
+        for (std::int32_t i = 0; i < stretch;) {
+            const orbel::DecodeStep first{settled.step + i, settled.symbol, settled.low, settled.width};
+            const orbel::RowsWritten r = orbel::writeRepeatedTraceRows(w, first, stretch - i, buffer.data(), room);
+            ASSERT_GE(r.rows, 1);
+            ASSERT_LE(r.end, buffer.data() + room);
+            ASSERT_TRUE(untouchedPast(room));
+            written.append(buffer.data(), r.end);
+            i += r.rows;
+        }
+        EXPECT_EQ(written, rowsOf(batchSteps) + rowsOf(stretchOf(settled, stretch)));
+    }
+}
+
+// One writer, settled stretches one after another: the rows each stretch
+// copies from the hundred the writer keeps must be those of its own tail
+// (another symbol, other values of the same length, longer values) and of
+// its own steps (another hundred, more digits, steps below 100 first).
+TEST_F(OutputCapture, StretchesAfterStretchesKeepTheirOwnRows)
+{
+    const orbel::DecodeStep stretches[] = {
+        {150, 0, 0.25, 0.0},
+        {400, 1, 0.25, 0.0}, // another symbol, the same length of tail
+        {900, 1, 0.75, 0.5},
+        {980, 1, 0.75, 0.5}, // other values; steps back within the same hundreds
+        {99950, 1, 0.75, 0.5},
+        {40, 0, 1e300, 0.0}, // gaining a digit; then steps below 100 and a long tail
+        {1234567, 0, -0.5, 0.125},
+        {1234800, 0, -0.5, 0.125},
+    };
+    const std::int32_t count = 321;
+    for (const bool interactive : {false, true}) {
+        SCOPED_TRACE(interactive ? "terminal" : "file");
+        orbel::Output& out = freshOutput(interactive);
+        ASSERT_NE(file, nullptr);
+        orbel::TraceRowWriter w;
+        orbel::startTraceRows(w);
+        std::string expected;
+        for (const orbel::DecodeStep& first : stretches) {
+            orbel::printRepeatedTraceRows(w, first, count, out);
+            expected += rowsOf(stretchOf(first, count));
+        }
+        orbel::flushOutput(out);
+        expectWritten(expected);
+    }
+}
+
+} // namespace

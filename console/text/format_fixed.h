@@ -22,13 +22,14 @@
 // - formatFixedExact, the reference and the fallback, for every double:
 //   128-bit products for values from 1e-10 up to 1e18, and a fixed-size big
 //   number for the rest.
-// - formatFixedFast, for |value| below 1 with 1 to 8 decimals (the trace's
+// - formatFixedFast, for |value| below 10 with 1 to 8 decimals (the trace's
 //   figures): one 64 x 64-bit product, v * 10^decimals exactly to 27 bits
-//   after the point, and the digits written at fixed places (values below
-//   2^-37 show as zeros without one). It declines the
-//   values it cannot prove right this way (about one in 10^8: those within
-//   2^-27 of a unit of the last place below a half, where stage 1 may carry
-//   onto the half) and every other value outside its range.
+//   after the point (below 1; from 1 on, exactly), and the digits written at
+//   fixed places (values below 2^-37 show as zeros without one). It
+//   declines the values it cannot prove right this way (about one in 10^8:
+//   those within 2^-27 of a unit of the last place below a half, where
+//   stage 1 may carry onto the half) and every other value outside its
+//   range.
 // formatFixed takes the fast path where it applies and the exact one
 // elsewhere; all three give the same text wherever they give one.
 #pragma once
@@ -92,7 +93,23 @@ inline char* formatFixed(double value, int decimals, char* out)
 // below it, all that the decision above reads.
 namespace fixed_detail {
 
-inline constexpr std::uint64_t kPow10[9] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+// 10^0 to 10^19, every power of ten a 64-bit number holds.
+struct Powers10 {
+    std::uint64_t value[20];
+};
+
+constexpr Powers10 makePowers10()
+{
+    Powers10 t{};
+    t.value[0] = 1;
+    for (int i = 1; i < 20; ++i) {
+        t.value[i] = t.value[i - 1] * 10;
+    }
+    return t;
+}
+
+inline constexpr Powers10 kPowers10 = makePowers10();
+inline constexpr const std::uint64_t (&kPow10)[20] = kPowers10.value;
 
 // The two digits of each number below 100 as a 16-bit value: the first digit
 // in the low byte (so that a word of them reads in order from its low byte).
@@ -111,26 +128,42 @@ constexpr DigitPairs makeDigitPairs()
 
 inline constexpr DigitPairs kDigitPairs = makeDigitPairs();
 
+} // namespace fixed_detail
+
+// ---------------------------------------------------------------------------
+// The digits of a value, for callers that lay out many figures of the same
+// form (the trace rows): the figure formatFixedFast would print, and its
+// digits as words of eight characters (character i in bits 8i to 8i + 7).
+
+// 10^8: eight digits hold the numbers below it.
+inline constexpr std::uint64_t kEightDigitsEnd = fixed_detail::kPow10[8];
+
+// The two characters of n < 100 as a 16-bit value, the first in the low byte.
+inline std::uint16_t digitPair(std::uint64_t n)
+{
+    assert(n < 100);
+    return fixed_detail::kDigitPairs.pair[n];
+}
+
 // The eight digits of n < 10^8, leading zeros included, as a word: digit i
 // (from the first) in bits 8i to 8i + 7. They are made two at a time: t
 // starts as n / 10^6 in fixed point with 57 bits after the point (rounded up
 // by under 2^-20 of a unit); each pair is the integer part of t, and the
 // fraction times 100 gives the next. The error stays below a pair's
-// resolution for every n below 10^8 (checked for all of them when this was
-// written; the unit tests check the ends and a sample).
+// resolution for every n below 10^8 (the unit tests check all of them).
 inline std::uint64_t eightDigits(std::uint32_t n)
 {
-    assert(n < 100000000u);
+    assert(n < kEightDigitsEnd);
     constexpr int kPoint = 57;
     constexpr std::uint64_t kFraction = (std::uint64_t{1} << kPoint) - 1;
-    std::uint64_t t = n * ((std::uint64_t{1} << kPoint) / 1000000 + 1);
-    std::uint64_t digits = kDigitPairs.pair[t >> kPoint];
+    std::uint64_t t = n * ((std::uint64_t{1} << kPoint) / fixed_detail::kPow10[6] + 1);
+    std::uint64_t digits = digitPair(t >> kPoint);
     t = (t & kFraction) * 100;
-    digits |= std::uint64_t{kDigitPairs.pair[t >> kPoint]} << 16;
+    digits |= std::uint64_t{digitPair(t >> kPoint)} << 16;
     t = (t & kFraction) * 100;
-    digits |= std::uint64_t{kDigitPairs.pair[t >> kPoint]} << 32;
+    digits |= std::uint64_t{digitPair(t >> kPoint)} << 32;
     t = (t & kFraction) * 100;
-    return digits | std::uint64_t{kDigitPairs.pair[t >> kPoint]} << 48;
+    return digits | std::uint64_t{digitPair(t >> kPoint)} << 48;
 }
 
 // Stores the eight characters of a word (character i in bits 8i to 8i + 7,
@@ -147,22 +180,55 @@ inline void putEightDigits(std::uint64_t digits, char* out)
     }
 }
 
-// What the fast path makes of a value before its text: the shown figure in
-// units of the last place (after both stages), and the sign.
-struct FastFixed {
+// The figure a value shows at 1 to 8 decimals: `shown` in units of the last
+// place (after both stages of the rule; below 10^(decimals + 1), so one
+// integer digit), and whether a minus sign comes first.
+struct FixedFigure {
     std::uint64_t shown;
     bool negative;
 };
+
+// The figure of `value` at `decimals` places, as formatFixedFast makes it,
+// or false where formatFixedFast gives no text (|value| of ten or more, or
+// shown as 10 or more, not finite, decimals outside 1 to 8, or a figure it
+// cannot prove). Where it is true, the text is the sign, the integer digit
+// shown / 10^decimals, a point and the `decimals` digits of the rest.
+inline bool fixedFigure(double value, int decimals, FixedFigure& figure);
+
+namespace fixed_detail {
 
 // Doubles whose bits lie below these (+0, the subnormals and the normals
 // below 2^-37) show as zero at 1 to 8 decimals: such a value is below
 // 10^-8 / 2, and its 17-digit form is too.
 inline constexpr std::uint64_t kFastZeroBelow = std::uint64_t{986} << 52;
 
+// The figure of a value from 1 up to 16 (biased exponents 1023 to 1026),
+// or false where it cannot be proved or shows as 10 or more. From 1 up to 10
+// the argument above holds as it is: the 17-digit unit is
+// then 10^-16, 10^(decimals - 16) <= 10^-8 in units of the last place, and
+// v * 10^decimals = m * 10^decimals * 2^-s with s = 1075 - biased from 49
+// to 52 is one exact product of 80 bits, shifted.
+inline bool fastFixedFromOne(std::uint64_t bits, int decimals, std::uint64_t& shown)
+{
+    using std::uint64_t;
+    const int s = 1075 - static_cast<int>(bits >> 52);
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const Product128 p = multiply64(m, kPow10[decimals]);
+    const uint64_t whole = (p.hi << (64 - s)) | (p.lo >> s);
+    const uint64_t fraction = p.lo & ((uint64_t{1} << s) - 1);
+    const uint64_t half = uint64_t{1} << (s - 1);
+    if (fraction < half && fraction >= half - (uint64_t{1} << (s - 27))) {
+        return false; // f in [1/2 - 2^-27, 1/2): stage 1 may carry it onto a half
+    }
+    shown = whole + (fraction >= half ? 1 : 0);
+    return shown < kPow10[decimals + 1];
+}
+
 // The fast path's figure for a non-negative double, `bits` its bits with the
 // sign bit clear, at `decimals` places (1 to 8, not checked here), or false
-// where the value is 1 or more, not finite, or its figure cannot be proved
-// this way. For any other bits (a sign bit set) it returns false too.
+// where the value is 10 or more or shows so, not finite, or its figure
+// cannot be proved this way. For any other bits (a sign bit set) it returns
+// false too.
 inline bool fastFixedMagnitude(std::uint64_t bits, int decimals, std::uint64_t& shown)
 {
     using std::uint64_t;
@@ -174,7 +240,9 @@ inline bool fastFixedMagnitude(std::uint64_t bits, int decimals, std::uint64_t& 
     // s = 1075 - biased runs from 53 to 89 for biased exponents 986 to 1022.
     const int biased = static_cast<int>(bits >> 52);
     if (biased > 1022) {
-        return false; // 1 or more, not finite, or a sign bit
+        // 1 or more: below 16 (and shown below 10) the exact product
+        // settles it; larger, not finite, or a sign bit, not here.
+        return biased <= 1026 && fastFixedFromOne(bits, decimals, shown);
     }
     const uint64_t m11 = (bits << 11) | (uint64_t{1} << 63); // m * 2^11, with the leading one
     const uint64_t x = multiply64(m11, kPow10[decimals] << 27).hi;
@@ -187,36 +255,35 @@ inline bool fastFixedMagnitude(std::uint64_t bits, int decimals, std::uint64_t& 
     return true;
 }
 
-// The fast path's figure for the double with bits `bits`, or false where the
-// fast path does not apply or cannot prove it. 1 <= decimals <= 8 is checked
-// here.
-inline bool fastFixedFigure(std::uint64_t bits, int decimals, FastFixed& figure)
+} // namespace fixed_detail
+
+inline bool fixedFigure(double value, int decimals, FixedFigure& figure)
 {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     if (static_cast<unsigned>(decimals - 1) > 7u) {
         return false;
     }
     const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
     // A zero of either sign has no sign; every other negative value has one,
-    // also where only zeros are shown.
-    figure.negative = (bits >> 63) != 0 && magnitude != 0;
-    return fastFixedMagnitude(magnitude, decimals, figure.shown);
+    // also where only zeros are shown: its bits are above those of -0.0.
+    figure.negative = bits > (std::uint64_t{1} << 63);
+    return fixed_detail::fastFixedMagnitude(magnitude, decimals, figure.shown);
 }
 
-// The text of a figure from fastFixedFigure: sign, "0." or "1." and the
-// decimals; returns its end. out[0 .. 11) may be written.
-inline char* putFastFixed(const FastFixed& figure, int decimals, char* out)
+namespace fixed_detail {
+
+// The text of a figure from fixedFigure: sign, the integer digit, a point
+// and the decimals; returns its end. out[0 .. 11) may be written.
+inline char* putFastFixed(const FixedFigure& figure, int decimals, char* out)
 {
     if (figure.negative) {
         *out++ = '-';
     }
-    out[0] = '0';
+    const std::uint64_t whole = figure.shown / kPow10[decimals];
+    out[0] = static_cast<char>('0' + whole);
     out[1] = '.';
-    if (figure.shown == kPow10[decimals]) {
-        out[0] = '1'; // rounded up to one
-        std::memset(out + 2, '0', 8);
-    } else {
-        putEightDigits(eightDigits(static_cast<std::uint32_t>(figure.shown * kPow10[8 - decimals])), out + 2);
-    }
+    const std::uint64_t rest = figure.shown - whole * kPow10[decimals];
+    putEightDigits(eightDigits(static_cast<std::uint32_t>(rest * kPow10[8 - decimals])), out + 2);
     return out + 2 + decimals;
 }
 
@@ -224,8 +291,8 @@ inline char* putFastFixed(const FastFixed& figure, int decimals, char* out)
 
 inline char* formatFixedFast(double value, int decimals, char* out)
 {
-    fixed_detail::FastFixed figure;
-    if (!fixed_detail::fastFixedFigure(std::bit_cast<std::uint64_t>(value), decimals, figure)) {
+    FixedFigure figure;
+    if (!fixedFigure(value, decimals, figure)) {
         return nullptr;
     }
     return fixed_detail::putFastFixed(figure, decimals, out);
