@@ -91,17 +91,15 @@ public:
 private:
     void append(const char* s, std::size_t size)
     {
-        while (size > 0) {
-            if (g_frameBytes.used == sizeof g_frameBytes.bytes) {
-                flush();
-            }
-            const std::size_t room = sizeof g_frameBytes.bytes - g_frameBytes.used;
-            const std::size_t n = size < room ? size : room;
-            std::memcpy(g_frameBytes.bytes + g_frameBytes.used, s, n);
-            g_frameBytes.used += n;
-            s += n;
-            size -= n;
+        if (sizeof g_frameBytes.bytes - g_frameBytes.used < size) {
+            flush();
         }
+        if (size > sizeof g_frameBytes.bytes) {
+            writeTerminal(s, size); // after what came before it
+            return;
+        }
+        std::memcpy(g_frameBytes.bytes + g_frameBytes.used, s, size);
+        g_frameBytes.used += size;
     }
 
     const CharsetTable& charset_;
