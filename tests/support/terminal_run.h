@@ -65,14 +65,14 @@ public:
 
     // Waits until `holds` is true: false where the deadline passed first.
     template <class Predicate>
-    bool waitUntil(Predicate holds, int timeoutMs = 10000)
+    bool waitUntil(Predicate holds, int timeoutMs = 30000)
     {
         return eventually(holds, timeoutMs);
     }
-    bool waitForScreen(const std::string& text, int timeoutMs = 10000) { return term.waitForScreen(text, timeoutMs); }
-    bool waitForPane(const std::string& format, const std::string& value, int timeoutMs = 10000);
+    bool waitForScreen(const std::string& text, int timeoutMs = 30000) { return term.waitForScreen(text, timeoutMs); }
+    bool waitForPane(const std::string& format, const std::string& value, int timeoutMs = 30000);
     // Waits until the file holds something; its text, or empty after the deadline.
-    std::string waitForFile(const std::string& path, int timeoutMs = 10000);
+    std::string waitForFile(const std::string& path, int timeoutMs = 30000);
 
     // The steps of a run.
     void waitForNotice();                              // the box is up

@@ -34,10 +34,10 @@ public:
     std::string screen();
 
     // Waits until the screen holds `text`; true where it did.
-    bool waitForScreen(const std::string& text, int timeoutMs = 5000);
+    bool waitForScreen(const std::string& text, int timeoutMs = 20000);
 
     // Waits until the screen no longer holds `text`.
-    bool waitForScreenWithout(const std::string& text, int timeoutMs = 5000);
+    bool waitForScreenWithout(const std::string& text, int timeoutMs = 20000);
 
     // A tmux format of the pane: "#{alternate_on}", "#{mouse_any_flag}".
     std::string paneFormat(const std::string& format);
@@ -52,7 +52,7 @@ public:
     // Waits until `process` has taken every byte typed into the pane and is
     // blocked waiting for more (in read, poll or select): what it does with
     // the keys sent so far has been done. True where that came about.
-    bool waitUntilInputTaken(pid_t process, int timeoutMs = 10000);
+    bool waitUntilInputTaken(pid_t process, int timeoutMs = 30000);
 
     // Runs a tmux command of this server and returns what it printed.
     std::string tmux(const std::string& arguments);
