@@ -96,8 +96,8 @@ void ask(Output& out, const Input& input, InputCursor& in, const char* prompt, c
 }
 
 // The dialogue's buffers, the record of symbol runs and the trace's writer,
-// 91 KiB in all, in
-// static storage: they have no place on a stack that may be small.
+// 91 KiB in all, in static storage: they have no place on a stack that may
+// be small.
 Output& dialogueOutput()
 {
     static Output out;

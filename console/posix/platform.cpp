@@ -39,12 +39,19 @@ void putBackAsAtTheEnd()
     posix::restoreTerminal();
 }
 
+// Whether `signal` is ignored now (a signal ignored when the tool started
+// stays so: the tool installs no handler for it).
+bool isIgnored(int signal)
+{
+    struct sigaction now {};
+    return ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
 } // namespace
 
 void preparePlatform()
 {
-    struct sigaction atStart {};
-    g_closedPipeIgnored = ::sigaction(SIGPIPE, nullptr, &atStart) == 0 && atStart.sa_handler == SIG_IGN;
+    g_closedPipeIgnored = isIgnored(SIGPIPE);
     openClosedStandardDescriptors();
     posix::installSignalHandlers();
     // Back from a stop, or resized, at a prompt or during the trace: the
@@ -83,8 +90,7 @@ void endAfterFailure(const char* line, std::size_t size, void (*)())
     // the hang-up in a read or write or the signal first is the system's
     // choice. Where SIGHUP would end the tool, the run ends by it either way,
     // quietly, so that a hang-up always ends it the same way.
-    struct sigaction hangUp {};
-    if (::sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN &&
+    if (!isIgnored(SIGHUP) &&
         (posix::isHungUpTerminal(STDIN_FILENO) || posix::isHungUpTerminal(STDOUT_FILENO))) {
         posix::endBySignal(SIGHUP);
     }
