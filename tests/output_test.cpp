@@ -1,5 +1,7 @@
-// The Output after a failed write: the stream is taken as gone, so that
-// nothing more is written to it and its failure handler is called once.
+// The Output's writes: a full buffer goes out in whole pages of the stream,
+// with no byte lost or moved; and after a failed write the stream is taken
+// as gone, so that nothing more is written to it and its failure handler is
+// called once.
 #include "output.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +11,66 @@
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+// A destination that keeps every byte and the size of each write.
+struct Recorder {
+    std::string bytes;
+    std::vector<std::size_t> writes;
+};
+
+bool record(void* context, const char* bytes, std::size_t size)
+{
+    Recorder& r = *static_cast<Recorder*>(context);
+    r.bytes.append(bytes, size);
+    r.writes.push_back(size);
+    return true;
+}
+
+orbel::Output g_recorded; // large: in static storage
+
+// Text that a shift of the bytes would show: each piece differs from the
+// one before.
+std::string piece(int i)
+{
+    return std::to_string(i) + (i % 7 == 0 ? std::string(static_cast<std::size_t>(1000 + i % 3000), static_cast<char>('a' + i % 26)) : ";");
+}
+
+// Prints that start the stream off a page (a prompt flushed on its own),
+// then fill the buffer many times, by both ways of appending: every write
+// made because the buffer was full ends at a multiple of kOutputBlock
+// of the stream, and the bytes arrive whole and in order.
+TEST(OutputWrites, AFullBufferGoesOutInWholePagesOfTheStream)
+{
+    Recorder r;
+    orbel::openOutputTo(g_recorded, orbel::OutputDestination{record, &r});
+    std::string expected = "Input x (dec): ";
+    orbel::writeOutput(g_recorded, expected.c_str());
+    orbel::flushOutput(g_recorded);
+    for (int i = 0; expected.size() < 5 * sizeof g_recorded.buffer; ++i) {
+        const std::string text = piece(i);
+        if (i % 2 == 0) {
+            orbel::writeOutput(g_recorded, text.data(), text.size());
+        } else {
+            char* at = orbel::reserveOutput(g_recorded, text.size());
+            std::memcpy(at, text.data(), text.size());
+            orbel::commitOutput(g_recorded, at + text.size());
+        }
+        expected += text;
+    }
+    const std::size_t filling = r.writes.size();
+    orbel::flushOutput(g_recorded);
+    ASSERT_GE(filling, 5u);
+    std::size_t end = r.writes[0];
+    for (std::size_t k = 1; k < filling; ++k) {
+        end += r.writes[k];
+        EXPECT_EQ(end % orbel::kOutputBlock, 0u) << "write " << k << " of " << r.writes[k] << " bytes";
+    }
+    EXPECT_EQ(r.bytes.size(), expected.size());
+    EXPECT_TRUE(r.bytes == expected) << "bytes lost, doubled or out of order";
+}
 
 // A destination that fails its first write and would take every later one.
 struct FailsOnce {

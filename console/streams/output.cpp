@@ -25,6 +25,8 @@ void openOutputTo(Output& out, OutputDestination destination)
     out.failed = false;
     out.error = 0;
     out.onFailure = nullptr;
+    out.written = 0;
+    out.blockEnd = kOutputBlock;
     out.used = 0;
 }
 
@@ -35,13 +37,22 @@ void openOutput(Output& out, int fd, bool terminal)
     out.interactive = terminal;
 }
 
-void flushOutput(Output& out)
+namespace {
+
+// Hands buffer[0 .. size) to the destination and moves what follows to the
+// front; after a failure, drops the whole buffer. The block then ends where
+// the stream's next multiple of kOutputBlock is.
+void writeHead(Output& out, std::size_t size)
 {
-    if (out.used == 0) {
-        return;
+    const bool failedNow = !out.failed && !out.destination.write(out.destination.context, out.buffer, size);
+    if (out.failed || failedNow) {
+        out.used = 0;
+    } else {
+        out.written += size;
+        out.used -= size;
+        std::memmove(out.buffer, out.buffer + size, out.used);
     }
-    const bool failedNow = !out.failed && !out.destination.write(out.destination.context, out.buffer, out.used);
-    out.used = 0;
+    out.blockEnd = kOutputBlock - static_cast<std::size_t>(out.written % kOutputBlock);
     if (failedNow) {
         out.failed = true;
         if (out.onFailure != nullptr) {
@@ -50,13 +61,27 @@ void flushOutput(Output& out)
     }
 }
 
+} // namespace
+
+void flushOutput(Output& out)
+{
+    if (out.used > 0) {
+        writeHead(out, out.used);
+    }
+}
+
+void drainOutput(Output& out)
+{
+    writeHead(out, out.used < out.blockEnd ? out.used : out.blockEnd);
+}
+
 void writeOutput(Output& out, const char* text, std::size_t size)
 {
     while (size > 0) {
-        if (out.used == sizeof out.buffer) {
-            flushOutput(out);
+        if (outputRoom(out) == 0) {
+            drainOutput(out);
         }
-        const std::size_t room = sizeof out.buffer - out.used;
+        const std::size_t room = outputRoom(out);
         const std::size_t n = size < room ? size : room;
         std::memcpy(out.buffer + out.used, text, n);
         out.used += n;
