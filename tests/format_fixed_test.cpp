@@ -1,4 +1,5 @@
 #include "format_fixed.h"
+#include "row_figures.h"
 #include "support/fixed_reference.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +331,97 @@ TEST(FormatFixedPaths, AgreeOnEveryClassOfValue)
             EXPECT_GE(share, c.fastShareAtLeast) << decimals << " decimals: " << tally.answered << " answered, "
                                                  << tally.declined << " declined";
         }
+    }
+}
+
+// --- The figures of a row's two values at once, against the exact path --
+
+// The exact path's figure of a value in [0, 1) at eight decimals, in units
+// of 10^-8: its text read back ("0.dddddddd", or "1.00000000").
+std::uint32_t exactRowFigure(double value)
+{
+    const std::string text = exact(value, 8);
+    std::uint32_t shown = 0;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            shown = shown * 10 + static_cast<std::uint32_t>(c - '0');
+        }
+    }
+    return shown;
+}
+
+struct PairTally {
+    long answered = 0;
+    long pairs = 0;
+};
+
+// One pair through both ways: each answer is the exact path's figures, and
+// only for values in [0, kZeroRowLimit).
+void checkPair(double low, double width, PairTally& tally)
+{
+    const bool inRange = low >= 0 && low < orbel::kZeroRowLimit && width >= 0 && width < orbel::kZeroRowLimit;
+    ++tally.pairs;
+    std::uint32_t a = 0, b = 0;
+    if (orbel::rowPairFiguresScalar(low, width, a, b)) {
+        ASSERT_TRUE(inRange) << std::hexfloat << low << " " << width;
+        ASSERT_EQ(a, exactRowFigure(low)) << std::hexfloat << low;
+        ASSERT_EQ(b, exactRowFigure(width)) << std::hexfloat << width;
+    }
+#if ORBEL_ROWS_SSE2
+    std::uint32_t c = 0, d = 0;
+    if (orbel::rowPairFiguresSse2(low, width, c, d)) {
+        ++tally.answered;
+        ASSERT_TRUE(inRange) << std::hexfloat << low << " " << width;
+        ASSERT_EQ(c, exactRowFigure(low)) << std::hexfloat << low;
+        ASSERT_EQ(d, exactRowFigure(width)) << std::hexfloat << width;
+    }
+#else
+    if (orbel::rowPairFigures(low, width, a, b)) {
+        ++tally.answered;
+    }
+#endif
+}
+
+// Each class's values paired with each other and with a plain value in
+// both places, so that each lane meets every class; each class with the
+// share of its pairs that the writer's way (SSE2 where built) must answer,
+// so that the comparison is not an empty one. Near the halves it declines
+// nearly all: the exact comparison there is the scalar twin's.
+TEST(RowPairFigures, BothWaysGiveTheExactFigures)
+{
+    std::vector<double> nearLimit;
+    for (double x = orbel::kZeroRowLimit, k = 0; k < 40; ++k) {
+        nearLimit.push_back(x);
+        x = std::nextafter(x, 0.0);
+    }
+    for (double x = orbel::kZeroRowLimit, k = 0; k < 40; ++k) {
+        x = std::nextafter(x, 2.0);
+        nearLimit.push_back(x);
+    }
+    nearLimit.push_back(1.0);
+    const ValueClass classes[] = {
+        {"uniform in (-1, 1)", uniformValues(50000), 0.3},
+        {"each exponent below one", eachExponentBelowOne(), 0.99},
+        {"near k / 10^8", nearPlaces(8, 0.0), 0.99},
+        {"near (k + 1/2) / 10^8", nearPlaces(8, 0.5), 0.0},
+        {"at kZeroRowLimit and 1", nearLimit, 0.3},
+        {"one and more", beyondOne(uniformValues(2000)), 0.0},
+        {"zeros, infinities, NaN, subnormals, limits", specialValues(), 0.3},
+    };
+    for (const ValueClass& c : classes) {
+        SCOPED_TRACE(c.name);
+        PairTally tally;
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            const double other = c.values[(i * 7919 + 1) % c.values.size()];
+            checkPair(c.values[i], other, tally);
+            checkPair(0.25, c.values[i], tally);
+            checkPair(c.values[i], 0.75, tally);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        EXPECT_GE(static_cast<double>(tally.answered) / static_cast<double>(tally.pairs), c.fastShareAtLeast)
+            << tally.answered << " of " << tally.pairs << " pairs answered";
     }
 }
 

@@ -1,6 +1,7 @@
 #include "trace_row.h"
 
 #include "integer_text.h"
+#include "row_figures.h"
 
 #include <cassert>
 #include <cstdint>
@@ -171,11 +172,10 @@ constexpr std::uint64_t kSymbolWord[2] = {symbolWord("0"), symbolWord("1")};
 constexpr std::uint64_t kBeforeWidth = wordAt(kBeforeValue, 0); // then width's head
 
 // The rows of most traces: both values in [0, 1) and shown as "0." and
-// eight digits. Their heads are constants, and the row's stores are at
-// fixed places: the step's word, the symbol's word, "0." with low's first
-// six digits, its last two with kBeforeValue and "0.", width's digits, the
-// line end.
-constexpr std::uint64_t kOneBits = std::bit_cast<std::uint64_t>(1.0);
+// eight digits, their figures made both at once (rowPairFigures). Their
+// heads are constants, and the row's stores are at fixed places: the step's
+// word, the symbol's word, "0." with low's first six digits, its last two
+// with kBeforeValue and "0.", width's digits, the line end.
 constexpr std::uint64_t kZeroPoint = wordAt("0.", 0);
 constexpr std::uint64_t kBlanksZeroPoint = wordAt(kBeforeValue, 2) | wordAt("0.", 6);
 constexpr std::size_t kZeroRowTail = kSymbolPartLength + 2 * (2 + kRowDecimals) + kBeforeValueLength + 1;
@@ -204,14 +204,10 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
     char* p = out;
     int i = from;
     for (; i < stop; ++i) {
-        const std::uint64_t lowBits = std::bit_cast<std::uint64_t>(b.low[i]);
-        const std::uint64_t widthBits = std::bit_cast<std::uint64_t>(b.width[i]);
-        FixedFigure lowFigure, widthFigure;
-        if (lowBits < kOneBits && widthBits < kOneBits &&
-            fixedFigure(b.low[i], kRowDecimals, lowFigure) && fixedFigure(b.width[i], kRowDecimals, widthFigure) &&
-            lowFigure.shown < kEightDigitsEnd && widthFigure.shown < kEightDigitsEnd) {
-            makeRowDigits(low, lowFigure.shown);
-            makeRowDigits(width, widthFigure.shown);
+        std::uint32_t lowShown, widthShown;
+        if (rowPairFigures(b.low[i], b.width[i], lowShown, widthShown)) {
+            makeRowDigits(low, lowShown);
+            makeRowDigits(width, widthShown);
             putWord(stepWord, p);
             p += stepLength;
             putWord(kSymbolWord[(symbols >> i) & 1u], p);
