@@ -336,18 +336,23 @@ TEST(FormatFixedPaths, AgreeOnEveryClassOfValue)
 
 // --- The figures of a row's two values at once, against the exact path --
 
-// The exact path's figure of a value in [0, 1) at eight decimals, in units
-// of 10^-8: its text read back ("0.dddddddd", or "1.00000000").
-std::uint32_t exactRowFigure(double value)
+// The exact path's figure of a short value at eight decimals, in units of
+// 10^-8, and its sign: its text read back ("-d.dddddddd").
+struct ExactFigure {
+    std::uint32_t shown;
+    bool negative;
+};
+
+ExactFigure exactRowFigure(double value)
 {
     const std::string text = exact(value, 8);
-    std::uint32_t shown = 0;
+    ExactFigure e{0, text[0] == '-'};
     for (const char c : text) {
         if (c >= '0' && c <= '9') {
-            shown = shown * 10 + static_cast<std::uint32_t>(c - '0');
+            e.shown = e.shown * 10 + static_cast<std::uint32_t>(c - '0');
         }
     }
-    return shown;
+    return e;
 }
 
 struct PairTally {
@@ -355,28 +360,40 @@ struct PairTally {
     long pairs = 0;
 };
 
-// One pair through both ways: each answer is the exact path's figures, and
-// only for values in [0, kZeroRowLimit).
+bool isShort(double v)
+{
+    return v > -orbel::kShortFigureLimit && v < orbel::kShortFigureLimit;
+}
+
+// What one way gave for a pair: the exact path's figures and signs, and
+// only for short values.
+void expectExact(const char* way, double low, double width, const orbel::RowFigures& r)
+{
+    SCOPED_TRACE(way);
+    ASSERT_TRUE(isShort(low) && isShort(width)) << std::hexfloat << low << " " << width;
+    const ExactFigure a = exactRowFigure(low);
+    const ExactFigure b = exactRowFigure(width);
+    ASSERT_EQ(r.low, a.shown) << std::hexfloat << low;
+    ASSERT_EQ(r.width, b.shown) << std::hexfloat << width;
+    ASSERT_EQ(r.negative, (a.negative ? 1 : 0) | (b.negative ? 2 : 0)) << std::hexfloat << low << " " << width;
+}
+
+// One pair through both ways.
 void checkPair(double low, double width, PairTally& tally)
 {
-    const bool inRange = low >= 0 && low < orbel::kZeroRowLimit && width >= 0 && width < orbel::kZeroRowLimit;
     ++tally.pairs;
-    std::uint32_t a = 0, b = 0;
-    if (orbel::rowPairFiguresScalar(low, width, a, b)) {
-        ASSERT_TRUE(inRange) << std::hexfloat << low << " " << width;
-        ASSERT_EQ(a, exactRowFigure(low)) << std::hexfloat << low;
-        ASSERT_EQ(b, exactRowFigure(width)) << std::hexfloat << width;
+    orbel::RowFigures r{};
+    if (orbel::rowPairFiguresScalar(low, width, r)) {
+        expectExact("scalar", low, width, r);
     }
 #if ORBEL_ROWS_SSE2
-    std::uint32_t c = 0, d = 0;
-    if (orbel::rowPairFiguresSse2(low, width, c, d)) {
+    orbel::RowFigures s{};
+    if (orbel::rowPairFiguresSse2(low, width, s)) {
         ++tally.answered;
-        ASSERT_TRUE(inRange) << std::hexfloat << low << " " << width;
-        ASSERT_EQ(c, exactRowFigure(low)) << std::hexfloat << low;
-        ASSERT_EQ(d, exactRowFigure(width)) << std::hexfloat << width;
+        expectExact("SSE2", low, width, s);
     }
 #else
-    if (orbel::rowPairFigures(low, width, a, b)) {
+    if (orbel::rowPairFigures(low, width, r)) {
         ++tally.answered;
     }
 #endif
@@ -389,24 +406,30 @@ void checkPair(double low, double width, PairTally& tally)
 // nearly all: the exact comparison there is the scalar twin's.
 TEST(RowPairFigures, BothWaysGiveTheExactFigures)
 {
-    std::vector<double> nearLimit;
-    for (double x = orbel::kZeroRowLimit, k = 0; k < 40; ++k) {
-        nearLimit.push_back(x);
-        x = std::nextafter(x, 0.0);
+    // Either side of the largest short value, of one and of ten, with both
+    // signs.
+    std::vector<double> nearLimits;
+    for (const double limit : {orbel::kShortFigureLimit, 1.0, 0.999999995, 9.999999995, 10.0}) {
+        double x = limit;
+        for (int k = 0; k < 20; ++k) {
+            x = std::nextafter(x, 0.0);
+        }
+        for (int k = 0; k < 40; ++k) {
+            nearLimits.push_back(x);
+            nearLimits.push_back(-x);
+            x = std::nextafter(x, 20.0);
+        }
     }
-    for (double x = orbel::kZeroRowLimit, k = 0; k < 40; ++k) {
-        x = std::nextafter(x, 2.0);
-        nearLimit.push_back(x);
-    }
-    nearLimit.push_back(1.0);
     const ValueClass classes[] = {
-        {"uniform in (-1, 1)", uniformValues(50000), 0.3},
+        {"uniform in (-1, 1)", uniformValues(50000), 0.99},
         {"each exponent below one", eachExponentBelowOne(), 0.99},
         {"near k / 10^8", nearPlaces(8, 0.0), 0.99},
         {"near (k + 1/2) / 10^8", nearPlaces(8, 0.5), 0.0},
-        {"at kZeroRowLimit and 1", nearLimit, 0.3},
-        {"one and more", beyondOne(uniformValues(2000)), 0.0},
-        {"zeros, infinities, NaN, subnormals, limits", specialValues(), 0.3},
+        {"at the largest short value, 1 and 10", nearLimits, 0.3},
+        {"from one up to ten, both signs", beyondOne(uniformValues(20000)), 0.99},
+        {"near 9 + (k + 1/2) / 10^8", nearPlaces(8, 0.5, 9), 0.0},
+        {"near 3 + k / 10^8", nearPlaces(8, 0.0, 3), 0.99},
+        {"zeros, infinities, NaN, subnormals, limits", specialValues(), 0.99},
     };
     for (const ValueClass& c : classes) {
         SCOPED_TRACE(c.name);

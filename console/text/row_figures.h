@@ -1,7 +1,8 @@
 // The figures of a trace row's two values at eight decimals, both at once,
-// for the rows whose values both lie in [0, kZeroRowLimit) (nearly every row
-// of a trace). For speed only: they are the figures fixedFigure gives, and
-// the rows are the same bytes either way.
+// for the rows whose values are short: |v| below kShortFigureLimit, so one
+// integer digit and eight decimals (nearly every row of a trace). For speed
+// only: they are the figures fixedFigure gives, and the rows are the same
+// bytes either way.
 //
 // With SSE2 (every x86-64 processor, and the 32-bit x86 build, which
 // computes in SSE2) both figures come from one register by the rounded
@@ -9,21 +10,21 @@
 // settled; elsewhere, or where the build sets ORBEL_SCALAR_ROWS, the scalar
 // twin takes fixedFigure for each. Tests compare the two.
 //
-// The rounded product: for 0 <= v < 1, t = fl(v * 10^8) is within half a
-// unit in its last place of the exact P = v * 10^8, which is below 2^27, so
-// within 2^-27. Let N = floor(P). Rounding is monotone and N and N + 1 are
-// doubles, so n = trunc(t) is N, or N + 1 where t is N + 1 exactly; f = t - n
-// is exact (Sterbenz, or t itself where n is 0). With n = N, f is within
-// 2^-27 of P's fraction; with n = N + 1, f is 0 and P's fraction is above
-// 1 - 2^-27, which rounds up to n by both stages of formatFixed's rule. So,
-// with the margin e = 2^-23:
+// The rounded product: for |v| < 10, t = fl(|v| * 10^8) is within half a
+// unit in its last place of the exact P = |v| * 10^8, which is below 2^30,
+// so within 2^-24. Let N = floor(P). Rounding is monotone and N and N + 1
+// are doubles, so n = trunc(t) is N, or N + 1 where t is N + 1 exactly;
+// f = t - n is exact (Sterbenz, or t itself where n is 0). With n = N, f is
+// within 2^-24 of P's fraction; with n = N + 1, f is 0 and P's fraction is
+// above 1 - 2^-24, which rounds up to n by both stages of formatFixed's
+// rule. So, with the margin e = 2^-23:
 //   f >= 1/2 + e   the fraction is above 1/2, and so is the value's 17-digit
 //                  form (the half is one of those forms): the figure is
 //                  n + 1;
 //   f <  1/2 - e   the fraction is below 1/2 - 2^-24, further from the half
-//                  than rounding to 17 digits moves a value below 1 (half a
-//                  unit of the 17th digit, at most 10^-17 / 2, which is
-//                  5 * 10^-10 of the last shown place): the figure is n;
+//                  than rounding to 17 digits moves a value below 10 (half a
+//                  unit of the 17th digit, at most 10^-16 / 2, which is
+//                  5 * 10^-9 of the last shown place): the figure is n;
 //   anything between is declined (about 2 * 2^-23 of the values), and the
 //   caller takes fixedFigure, which settles it.
 // Every operation is one IEEE double operation rounded to nearest (the
@@ -44,33 +45,42 @@
 
 namespace orbel {
 
-// Values below this (and at least 0) show as "0." and eight digits: their
-// figures are below 10^8.
-inline constexpr double kZeroRowLimit = 0.99999999;
+// Values of smaller magnitude are short: their figures are below 10^9.
+inline constexpr double kShortFigureLimit = 9.99999999;
 
-// The scalar twin: fixedFigure for each value.
-inline bool rowPairFiguresScalar(double low, double width, std::uint32_t& lowShown, std::uint32_t& widthShown)
+// The figures of a row's two values (in units of 10^-8) and their signs.
+struct RowFigures {
+    std::uint32_t low;
+    std::uint32_t width;
+    int negative; // bit 0: low shows a minus sign; bit 1: width does
+};
+
+// The scalar twin: fixedFigure for each.
+inline bool rowPairFiguresScalar(double low, double width, RowFigures& r)
 {
     FixedFigure a, b;
-    if (!(low >= 0 && low < kZeroRowLimit && width >= 0 && width < kZeroRowLimit) || !fixedFigure(low, 8, a) ||
-        !fixedFigure(width, 8, b)) {
+    if (!(low > -kShortFigureLimit && low < kShortFigureLimit && width > -kShortFigureLimit &&
+          width < kShortFigureLimit) ||
+        !fixedFigure(low, 8, a) || !fixedFigure(width, 8, b)) {
         return false;
     }
-    lowShown = static_cast<std::uint32_t>(a.shown);
-    widthShown = static_cast<std::uint32_t>(b.shown);
+    r.low = static_cast<std::uint32_t>(a.shown);
+    r.width = static_cast<std::uint32_t>(b.shown);
+    r.negative = (a.negative ? 1 : 0) | (b.negative ? 2 : 0);
     return true;
 }
 
 #if ORBEL_ROWS_SSE2
 
 // Both figures in the two lanes of one register, by the rounded product.
-inline bool rowPairFiguresSse2(double low, double width, std::uint32_t& lowShown, std::uint32_t& widthShown)
+inline bool rowPairFiguresSse2(double low, double width, RowFigures& r)
 {
     constexpr double kScale = 1e8; // a double exactly
     constexpr double kMargin = 1.0 / (1 << 23);
     const __m128d v = _mm_set_pd(width, low);
-    const __m128d inRange = _mm_and_pd(_mm_cmpge_pd(v, _mm_setzero_pd()), _mm_cmplt_pd(v, _mm_set1_pd(kZeroRowLimit)));
-    const __m128d t = _mm_mul_pd(v, _mm_set1_pd(kScale));
+    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+    const __m128d inRange = _mm_cmplt_pd(magnitude, _mm_set1_pd(kShortFigureLimit)); // false for NaN
+    const __m128d t = _mm_mul_pd(magnitude, _mm_set1_pd(kScale));
     const __m128i n = _mm_cvttpd_epi32(t); // in 32-bit lanes 0 and 1
     const __m128d f = _mm_sub_pd(t, _mm_cvtepi32_pd(n));
     const __m128d up = _mm_cmpge_pd(f, _mm_set1_pd(0.5 + kMargin));
@@ -80,22 +90,25 @@ inline bool rowPairFiguresSse2(double low, double width, std::uint32_t& lowShown
     }
     // n + 1 where up (its lanes are all ones there), in 32-bit lanes 0 and 1.
     const __m128i shown = _mm_sub_epi32(n, _mm_shuffle_epi32(_mm_castpd_si128(up), _MM_SHUFFLE(3, 2, 2, 0)));
-    lowShown = static_cast<std::uint32_t>(_mm_cvtsi128_si32(shown));
-    widthShown = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(shown, _MM_SHUFFLE(3, 2, 1, 1))));
+    r.low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(shown));
+    r.width = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(shown, _MM_SHUFFLE(3, 2, 1, 1))));
+    // A minus sign for every value below zero, also where only zeros are
+    // shown; none for a zero of either sign.
+    r.negative = _mm_movemask_pd(_mm_cmplt_pd(v, _mm_setzero_pd()));
     return true;
 }
 
 #endif
 
-// The figures of low and width at eight decimals (in units of 10^-8, below
-// 10^8) where both lie in [0, kZeroRowLimit); false where either is outside
-// (NaN included) or its figure is left to fixedFigure.
-inline bool rowPairFigures(double low, double width, std::uint32_t& lowShown, std::uint32_t& widthShown)
+// The figures of low and width at eight decimals where both are short;
+// false where either is not (NaN included) or its figure is left to
+// fixedFigure.
+inline bool rowPairFigures(double low, double width, RowFigures& r)
 {
 #if ORBEL_ROWS_SSE2
-    return rowPairFiguresSse2(low, width, lowShown, widthShown);
+    return rowPairFiguresSse2(low, width, r);
 #else
-    return rowPairFiguresScalar(low, width, lowShown, widthShown);
+    return rowPairFiguresScalar(low, width, r);
 #endif
 }
 

@@ -172,10 +172,10 @@ constexpr std::uint64_t kSymbolWord[2] = {symbolWord("0"), symbolWord("1")};
 constexpr std::uint64_t kBeforeWidth = wordAt(kBeforeValue, 0); // then width's head
 
 // The rows of most traces: both values in [0, 1) and shown as "0." and
-// eight digits, their figures made both at once (rowPairFigures). Their
-// heads are constants, and the row's stores are at fixed places: the step's
-// word, the symbol's word, "0." with low's first six digits, its last two
-// with kBeforeValue and "0.", width's digits, the line end.
+// eight digits. Their heads are constants, and the row's stores are at
+// fixed places: the step's word, the symbol's word, "0." with low's first
+// six digits, its last two with kBeforeValue and "0.", width's digits, the
+// line end.
 constexpr std::uint64_t kZeroPoint = wordAt("0.", 0);
 constexpr std::uint64_t kBlanksZeroPoint = wordAt(kBeforeValue, 2) | wordAt("0.", 6);
 constexpr std::size_t kZeroRowTail = kSymbolPartLength + 2 * (2 + kRowDecimals) + kBeforeValueLength + 1;
@@ -183,7 +183,8 @@ static_assert(kBeforeValueLength == 4 && kZeroRowTail == 33, "the fixed places o
 
 // Writes the common rows of batch steps from, from + 1, ... up to stop, as
 // far as they take the common form, at out; returns the index of the first
-// step not written, whose text the writer then holds. The step's text (at
+// step not written, whose text the writer then holds. A row's two figures
+// are made at once by rowPairFigures, and by fixedFigure where it declines. The step's text (at
 // most eight characters: its first word alone) and the values' digits are
 // counted in locals, which no store into the rows can change, and handed
 // back to the writer at the end; the step's text is counted up there as
@@ -204,10 +205,11 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
     char* p = out;
     int i = from;
     for (; i < stop; ++i) {
-        std::uint32_t lowShown, widthShown;
-        if (rowPairFigures(b.low[i], b.width[i], lowShown, widthShown)) {
-            makeRowDigits(low, lowShown);
-            makeRowDigits(width, widthShown);
+        RowFigures f;
+        const bool pair = rowPairFigures(b.low[i], b.width[i], f);
+        if (pair && f.negative == 0 && f.low < kEightDigitsEnd && f.width < kEightDigitsEnd) {
+            makeRowDigits(low, f.low);
+            makeRowDigits(width, f.width);
             putWord(stepWord, p);
             p += stepLength;
             putWord(kSymbolWord[(symbols >> i) & 1u], p);
@@ -219,8 +221,11 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
         } else {
             std::uint64_t lowHead, widthHead;
             std::size_t lowHeadLength, widthHeadLength;
-            if (!shortValue(b.low[i], low, lowHead, lowHeadLength) ||
-                !shortValue(b.width[i], width, widthHead, widthHeadLength)) {
+            if (pair) {
+                shortValueOf(f.low, (f.negative & 1) != 0, low, lowHead, lowHeadLength);
+                shortValueOf(f.width, (f.negative & 2) != 0, width, widthHead, widthHeadLength);
+            } else if (!shortValue(b.low[i], low, lowHead, lowHeadLength) ||
+                       !shortValue(b.width[i], width, widthHead, widthHeadLength)) {
                 break;
             }
             putWord(stepWord, p);

@@ -256,24 +256,33 @@ inline constexpr ShortHeads kShortHeads = makeShortHeads();
 
 } // namespace trace_detail
 
-// The text of a value that shows as a sign (or none), one integer digit, a
-// point and eight digits (|value| below 10 where fixedFigure gives its
-// figure), as the word of what comes before the digits (character i in bits
-// 8i to 8i + 7) with its length (2 or 3), and the digits in d; or false for
-// a value whose text takes another form or that fixedFigure declines.
-inline bool shortValue(double value, RowDigits& d, std::uint64_t& head, std::size_t& headLength)
+// The text of a short value's figure (below 10^9: one integer digit and
+// eight decimals, from fixedFigure or rowPairFigures), with a minus sign
+// where `negative`: the word of what comes before the digits (character i in
+// bits 8i to 8i + 7) with its length (2 or 3), and the digits in d.
+inline void shortValueOf(std::uint32_t shown, bool negative, RowDigits& d, std::uint64_t& head, std::size_t& headLength)
 {
     static_assert(kRowDecimals == 8, "the digits are one word of eight");
+    assert(shown < 10 * kEightDigitsEnd);
+    // Most values of a trace are below one: no division for them.
+    const std::uint32_t whole = shown < kEightDigitsEnd ? 0 : shown / static_cast<std::uint32_t>(kEightDigitsEnd);
+    makeRowDigits(d, shown - whole * kEightDigitsEnd);
+    const std::size_t sign = negative ? 1 : 0;
+    head = trace_detail::kShortHeads.word[sign][whole];
+    headLength = 2 + sign;
+}
+
+// The same for a value that shows as a sign (or none), one integer digit, a
+// point and eight digits (|value| below 10 where fixedFigure gives its
+// figure); false for a value whose text takes another form or that
+// fixedFigure declines.
+inline bool shortValue(double value, RowDigits& d, std::uint64_t& head, std::size_t& headLength)
+{
     FixedFigure figure;
     if (!fixedFigure(value, kRowDecimals, figure)) {
         return false;
     }
-    // Most values of a trace are below one: no division for them.
-    const std::uint64_t whole = figure.shown < kEightDigitsEnd ? 0 : figure.shown / kEightDigitsEnd;
-    makeRowDigits(d, figure.shown - whole * kEightDigitsEnd);
-    const std::size_t sign = figure.negative ? 1 : 0;
-    head = trace_detail::kShortHeads.word[sign][whole];
-    headLength = 2 + sign;
+    shortValueOf(static_cast<std::uint32_t>(figure.shown), figure.negative, d, head, headLength);
     return true;
 }
 

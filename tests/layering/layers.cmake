@@ -15,6 +15,9 @@ set(may_use_console/windows  console/windows console/platform)
 # (<unistd.h>, <windows.h>, <sys/...>) is the platform's alone, and the core
 # and the text layer do no input or output at all.
 set(platform_folders console/posix console/windows)
+# Headers of the compiler, not of the system, that shared code may include:
+# the SSE2 intrinsics (the text layer's row figures).
+set(compiler_headers emmintrin.h)
 set(no_io_folders decoder console/text)
 set(io_headers cstdio iostream istream ostream fstream sstream spanstream strstream syncstream streambuf ios iomanip print
   filesystem thread)
