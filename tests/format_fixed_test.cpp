@@ -366,11 +366,13 @@ bool isShort(double v)
 }
 
 // What one way gave for a pair: the exact path's figures and signs, and
-// only for short values.
-void expectExact(const char* way, double low, double width, const orbel::RowFigures& r)
+// only for short values (for the zero rows, only for values in [0,
+// kZeroRowLimit), with no sign).
+void expectExact(const char* way, bool zeroRow, double low, double width, const orbel::RowFigures& r)
 {
     SCOPED_TRACE(way);
-    ASSERT_TRUE(isShort(low) && isShort(width)) << std::hexfloat << low << " " << width;
+    const auto inRange = [zeroRow](double v) { return zeroRow ? v >= 0 && v < orbel::kZeroRowLimit : isShort(v); };
+    ASSERT_TRUE(inRange(low) && inRange(width)) << std::hexfloat << low << " " << width;
     const ExactFigure a = exactRowFigure(low);
     const ExactFigure b = exactRowFigure(width);
     ASSERT_EQ(r.low, a.shown) << std::hexfloat << low;
@@ -378,22 +380,31 @@ void expectExact(const char* way, double low, double width, const orbel::RowFigu
     ASSERT_EQ(r.negative, (a.negative ? 1 : 0) | (b.negative ? 2 : 0)) << std::hexfloat << low << " " << width;
 }
 
-// One pair through both ways.
+// One pair through each way: the zero rows' and the short rows', each by
+// the scalar twin and, where built, by SSE2.
 void checkPair(double low, double width, PairTally& tally)
 {
     ++tally.pairs;
     orbel::RowFigures r{};
-    if (orbel::rowPairFiguresScalar(low, width, r)) {
-        expectExact("scalar", low, width, r);
+    if (orbel::shortRowFiguresScalar(low, width, r)) {
+        expectExact("short rows, scalar", false, low, width, r);
+    }
+    r = orbel::RowFigures{};
+    if (orbel::zeroRowFiguresScalar(low, width, r.low, r.width)) {
+        expectExact("zero rows, scalar", true, low, width, r);
     }
 #if ORBEL_ROWS_SSE2
-    orbel::RowFigures s{};
-    if (orbel::rowPairFiguresSse2(low, width, s)) {
+    r = orbel::RowFigures{};
+    if (orbel::shortRowFiguresSse2(low, width, r)) {
         ++tally.answered;
-        expectExact("SSE2", low, width, s);
+        expectExact("short rows, SSE2", false, low, width, r);
+    }
+    r = orbel::RowFigures{};
+    if (orbel::zeroRowFiguresSse2(low, width, r.low, r.width)) {
+        expectExact("zero rows, SSE2", true, low, width, r);
     }
 #else
-    if (orbel::rowPairFigures(low, width, r)) {
+    if (orbel::shortRowFigures(low, width, r)) {
         ++tally.answered;
     }
 #endif
@@ -401,7 +412,7 @@ void checkPair(double low, double width, PairTally& tally)
 
 // Each class's values paired with each other and with a plain value in
 // both places, so that each lane meets every class; each class with the
-// share of its pairs that the writer's way (SSE2 where built) must answer,
+// share of its pairs that the short rows' way (SSE2 where built) must answer,
 // so that the comparison is not an empty one. Near the halves it declines
 // nearly all: the exact comparison there is the scalar twin's.
 TEST(RowPairFigures, BothWaysGiveTheExactFigures)

@@ -1,6 +1,7 @@
 // The figures of a trace row's two values at eight decimals, both at once,
 // for the rows whose values are short: |v| below kShortFigureLimit, so one
-// integer digit and eight decimals (nearly every row of a trace). For speed
+// integer digit and eight decimals (nearly every row of a trace), and for
+// the commonest of them, two values from 0 up to kZeroRowLimit. For speed
 // only: they are the figures fixedFigure gives, and the rows are the same
 // bytes either way.
 //
@@ -48,6 +49,10 @@ namespace orbel {
 // Values of smaller magnitude are short: their figures are below 10^9.
 inline constexpr double kShortFigureLimit = 9.99999999;
 
+// Values from 0 up to this show as "0." and eight digits: their figures are
+// below 10^8.
+inline constexpr double kZeroRowLimit = 0.99999999;
+
 // The figures of a row's two values (in units of 10^-8) and their signs.
 struct RowFigures {
     std::uint32_t low;
@@ -55,8 +60,8 @@ struct RowFigures {
     int negative; // bit 0: low shows a minus sign; bit 1: width does
 };
 
-// The scalar twin: fixedFigure for each.
-inline bool rowPairFiguresScalar(double low, double width, RowFigures& r)
+// The scalar twins: fixedFigure for each value.
+inline bool shortRowFiguresScalar(double low, double width, RowFigures& r)
 {
     FixedFigure a, b;
     if (!(low > -kShortFigureLimit && low < kShortFigureLimit && width > -kShortFigureLimit &&
@@ -70,31 +75,75 @@ inline bool rowPairFiguresScalar(double low, double width, RowFigures& r)
     return true;
 }
 
+inline bool zeroRowFiguresScalar(double low, double width, std::uint32_t& lowShown, std::uint32_t& widthShown)
+{
+    RowFigures r;
+    if (!(low >= 0 && low < kZeroRowLimit && width >= 0 && width < kZeroRowLimit) ||
+        !shortRowFiguresScalar(low, width, r)) {
+        return false;
+    }
+    lowShown = r.low;
+    widthShown = r.width;
+    return true;
+}
+
 #if ORBEL_ROWS_SSE2
 
-// Both figures in the two lanes of one register, by the rounded product.
-inline bool rowPairFiguresSse2(double low, double width, RowFigures& r)
+namespace row_detail {
+
+// The figures of both lanes of `magnitude` (each at least 0) by the rounded
+// product, in 32-bit lanes 0 and 1 of `shown`; returns the movemask of the
+// lanes where the figure is settled and the value is below `limit`.
+inline int settledFigures(__m128d magnitude, double limit, __m128i& shown)
 {
     constexpr double kScale = 1e8; // a double exactly
     constexpr double kMargin = 1.0 / (1 << 23);
-    const __m128d v = _mm_set_pd(width, low);
-    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
-    const __m128d inRange = _mm_cmplt_pd(magnitude, _mm_set1_pd(kShortFigureLimit)); // false for NaN
+    const __m128d inRange = _mm_cmplt_pd(magnitude, _mm_set1_pd(limit)); // false for NaN
     const __m128d t = _mm_mul_pd(magnitude, _mm_set1_pd(kScale));
     const __m128i n = _mm_cvttpd_epi32(t); // in 32-bit lanes 0 and 1
     const __m128d f = _mm_sub_pd(t, _mm_cvtepi32_pd(n));
     const __m128d up = _mm_cmpge_pd(f, _mm_set1_pd(0.5 + kMargin));
     const __m128d settled = _mm_or_pd(up, _mm_cmplt_pd(f, _mm_set1_pd(0.5 - kMargin)));
-    if (_mm_movemask_pd(_mm_and_pd(inRange, settled)) != 3) {
+    // n + 1 where up (its lanes are all ones there).
+    shown = _mm_sub_epi32(n, _mm_shuffle_epi32(_mm_castpd_si128(up), _MM_SHUFFLE(3, 2, 2, 0)));
+    return _mm_movemask_pd(_mm_and_pd(inRange, settled));
+}
+
+inline std::uint32_t lane(__m128i shown, int i)
+{
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(i == 0 ? shown : _mm_shuffle_epi32(shown, _MM_SHUFFLE(3, 2, 1, 1))));
+}
+
+} // namespace row_detail
+
+// Both figures in the two lanes of one register, by the rounded product.
+inline bool shortRowFiguresSse2(double low, double width, RowFigures& r)
+{
+    const __m128d v = _mm_set_pd(width, low);
+    __m128i shown;
+    if (row_detail::settledFigures(_mm_andnot_pd(_mm_set1_pd(-0.0), v), kShortFigureLimit, shown) != 3) {
         return false;
     }
-    // n + 1 where up (its lanes are all ones there), in 32-bit lanes 0 and 1.
-    const __m128i shown = _mm_sub_epi32(n, _mm_shuffle_epi32(_mm_castpd_si128(up), _MM_SHUFFLE(3, 2, 2, 0)));
-    r.low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(shown));
-    r.width = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(shown, _MM_SHUFFLE(3, 2, 1, 1))));
+    r.low = row_detail::lane(shown, 0);
+    r.width = row_detail::lane(shown, 1);
     // A minus sign for every value below zero, also where only zeros are
     // shown; none for a zero of either sign.
     r.negative = _mm_movemask_pd(_mm_cmplt_pd(v, _mm_setzero_pd()));
+    return true;
+}
+
+// The same for two values in [0, kZeroRowLimit) (a zero of either sign
+// included), which need no sign.
+inline bool zeroRowFiguresSse2(double low, double width, std::uint32_t& lowShown, std::uint32_t& widthShown)
+{
+    const __m128d v = _mm_set_pd(width, low);
+    __m128i shown;
+    const int settled = row_detail::settledFigures(v, kZeroRowLimit, shown);
+    if ((settled & _mm_movemask_pd(_mm_cmpge_pd(v, _mm_setzero_pd()))) != 3) {
+        return false;
+    }
+    lowShown = row_detail::lane(shown, 0);
+    widthShown = row_detail::lane(shown, 1);
     return true;
 }
 
@@ -103,12 +152,23 @@ inline bool rowPairFiguresSse2(double low, double width, RowFigures& r)
 // The figures of low and width at eight decimals where both are short;
 // false where either is not (NaN included) or its figure is left to
 // fixedFigure.
-inline bool rowPairFigures(double low, double width, RowFigures& r)
+inline bool shortRowFigures(double low, double width, RowFigures& r)
 {
 #if ORBEL_ROWS_SSE2
-    return rowPairFiguresSse2(low, width, r);
+    return shortRowFiguresSse2(low, width, r);
 #else
-    return rowPairFiguresScalar(low, width, r);
+    return shortRowFiguresScalar(low, width, r);
+#endif
+}
+
+// The figures of low and width where both lie in [0, kZeroRowLimit); false
+// where either does not or its figure is left to fixedFigure.
+inline bool zeroRowFigures(double low, double width, std::uint32_t& lowShown, std::uint32_t& widthShown)
+{
+#if ORBEL_ROWS_SSE2
+    return zeroRowFiguresSse2(low, width, lowShown, widthShown);
+#else
+    return zeroRowFiguresScalar(low, width, lowShown, widthShown);
 #endif
 }
 

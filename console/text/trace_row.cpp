@@ -184,7 +184,8 @@ static_assert(kBeforeValueLength == 4 && kZeroRowTail == 33, "the fixed places o
 // Writes the common rows of batch steps from, from + 1, ... up to stop, as
 // far as they take the common form, at out; returns the index of the first
 // step not written, whose text the writer then holds. A row's two figures
-// are made at once by rowPairFigures, and by fixedFigure where it declines. The step's text (at
+// are made at once (zeroRowFigures, shortRowFigures), and by fixedFigure
+// where those decline. The step's text (at
 // most eight characters: its first word alone) and the values' digits are
 // counted in locals, which no store into the rows can change, and handed
 // back to the writer at the end; the step's text is counted up there as
@@ -205,11 +206,10 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
     char* p = out;
     int i = from;
     for (; i < stop; ++i) {
-        RowFigures f;
-        const bool pair = rowPairFigures(b.low[i], b.width[i], f);
-        if (pair && f.negative == 0 && f.low < kEightDigitsEnd && f.width < kEightDigitsEnd) {
-            makeRowDigits(low, f.low);
-            makeRowDigits(width, f.width);
+        std::uint32_t lowShown, widthShown;
+        if (zeroRowFigures(b.low[i], b.width[i], lowShown, widthShown)) {
+            makeRowDigits(low, lowShown);
+            makeRowDigits(width, widthShown);
             putWord(stepWord, p);
             p += stepLength;
             putWord(kSymbolWord[(symbols >> i) & 1u], p);
@@ -221,7 +221,8 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
         } else {
             std::uint64_t lowHead, widthHead;
             std::size_t lowHeadLength, widthHeadLength;
-            if (pair) {
+            RowFigures f;
+            if (shortRowFigures(b.low[i], b.width[i], f)) {
                 shortValueOf(f.low, (f.negative & 1) != 0, low, lowHead, lowHeadLength);
                 shortValueOf(f.width, (f.negative & 2) != 0, width, widthHead, widthHeadLength);
             } else if (!shortValue(b.low[i], low, lowHead, lowHeadLength) ||
