@@ -189,7 +189,8 @@ static_assert(kBeforeValueLength == 4 && kZeroRowTail == 33, "the fixed places o
 // most eight characters: its first word alone) and the values' digits are
 // counted in locals, which no store into the rows can change, and handed
 // back to the writer at the end; the step's text is counted up there as
-// countUp does, with the carry left to countUpSlowly.
+// countUp does, and carried into the tens digit, with longer carries left
+// to countUpSlowly.
 int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& b, int from, int stop, char*& out)
 {
     if (from >= stop) {
@@ -243,10 +244,16 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
             p += kRowDecimals;
             *p++ = kRowEnd;
         }
-        // The next row's step.
+        // The next row's step: the last digit counted up; at a 9, the carry
+        // into a tens digit below 9 here too, and the rest (a run of nines)
+        // left to countUpSlowly.
         if (untilCarry > 0) {
             stepWord += one;
             --untilCarry;
+        } else if (const int tensAt = std::countr_zero(one) - 8;
+                   tensAt >= 0 && ((stepWord >> tensAt) & 0xFF) - '0' < 9u) {
+            stepWord += (std::uint64_t{1} << tensAt) - 9 * one;
+            untilCarry = 9;
         } else {
             w.step.lo = stepWord;
             w.step.untilCarry = 0;
