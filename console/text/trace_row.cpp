@@ -169,6 +169,12 @@ constexpr std::uint64_t symbolWord(const char* digit)
 }
 
 constexpr std::uint64_t kSymbolWord[2] = {symbolWord("0"), symbolWord("1")};
+// The symbol's word for bit (0 or 1): the two differ in the digit alone.
+constexpr std::uint64_t symbolWordOf(std::uint64_t bit)
+{
+    return kSymbolWord[0] + (bit << (8 * kBeforeSymbolLength));
+}
+static_assert(symbolWordOf(1) == kSymbolWord[1]);
 constexpr std::uint64_t kBeforeWidth = wordAt(kBeforeValue, 0); // then width's head
 
 // The rows of most traces: both values in [0, 1) and shown as "0." and
@@ -213,7 +219,7 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
             makeRowDigits(width, widthShown);
             putWord(stepWord, p);
             p += stepLength;
-            putWord(kSymbolWord[(symbols >> i) & 1u], p);
+            putWord(symbolWordOf((symbols >> i) & 1u), p);
             putWord(kZeroPoint | (low.digits << 16), p + kSymbolPartLength);
             putWord((low.digits >> 48) | kBlanksZeroPoint, p + kSymbolPartLength + 8);
             putWord(width.digits, p + kSymbolPartLength + 16);
@@ -232,7 +238,7 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
             }
             putWord(stepWord, p);
             p += stepLength;
-            putWord(kSymbolWord[(symbols >> i) & 1u], p);
+            putWord(symbolWordOf((symbols >> i) & 1u), p);
             p += kSymbolPartLength;
             putWord(lowHead, p);
             p += lowHeadLength;
