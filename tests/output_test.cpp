@@ -1,4 +1,4 @@
-// The Output's writes: a full buffer goes out in whole pages of the stream,
+// The Output's writes: a full buffer goes out in whole blocks of the stream,
 // with no byte lost or moved; and after a failed write the stream is taken
 // as gone, so that nothing more is written to it and its failure handler is
 // called once.
@@ -38,18 +38,20 @@ std::string piece(int i)
     return std::to_string(i) + (i % 7 == 0 ? std::string(static_cast<std::size_t>(1000 + i % 3000), static_cast<char>('a' + i % 26)) : ";");
 }
 
-// Prints that start the stream off a page (a prompt flushed on its own),
-// then fill the buffer many times, by both ways of appending: every write
-// made because the buffer was full ends at a multiple of kOutputBlock
-// of the stream, and the bytes arrive whole and in order.
-TEST(OutputWrites, AFullBufferGoesOutInWholePagesOfTheStream)
+// Prints that start the stream off a block (a prompt flushed on its own),
+// then fill the buffer many times, by both ways of appending, with a flush
+// now and then (as at a prompt): every write made because the buffer was
+// full ends at a multiple of kOutputBlock of the stream, and the bytes
+// arrive whole and in order.
+TEST(OutputWrites, AFullBufferGoesOutInWholeBlocksOfTheStream)
 {
     Recorder r;
     orbel::openOutputTo(g_recorded, orbel::OutputDestination{record, &r});
     std::string expected = "Input x (dec): ";
     orbel::writeOutput(g_recorded, expected.c_str());
     orbel::flushOutput(g_recorded);
-    for (int i = 0; expected.size() < 5 * sizeof g_recorded.buffer; ++i) {
+    std::vector<bool> flushed(r.writes.size(), true); // which writes were flushes
+    for (int i = 0; expected.size() < 8 * sizeof g_recorded.buffer; ++i) {
         const std::string text = piece(i);
         if (i % 2 == 0) {
             orbel::writeOutput(g_recorded, text.data(), text.size());
@@ -59,15 +61,25 @@ TEST(OutputWrites, AFullBufferGoesOutInWholePagesOfTheStream)
             orbel::commitOutput(g_recorded, at + text.size());
         }
         expected += text;
+        flushed.resize(r.writes.size(), false);
+        if (i % 301 == 300) {
+            orbel::flushOutput(g_recorded);
+            flushed.resize(r.writes.size(), true);
+        }
     }
-    const std::size_t filling = r.writes.size();
     orbel::flushOutput(g_recorded);
-    ASSERT_GE(filling, 5u);
-    std::size_t end = r.writes[0];
-    for (std::size_t k = 1; k < filling; ++k) {
+    flushed.resize(r.writes.size(), true);
+    std::size_t end = 0;
+    int full = 0;
+    for (std::size_t k = 0; k < r.writes.size(); ++k) {
         end += r.writes[k];
-        EXPECT_EQ(end % orbel::kOutputBlock, 0u) << "write " << k << " of " << r.writes[k] << " bytes";
+        if (!flushed[k]) {
+            ++full;
+            EXPECT_EQ(end % orbel::kOutputBlock, 0u) << "write " << k << " of " << r.writes[k] << " bytes";
+        }
     }
+    EXPECT_GE(full, 5);
+    EXPECT_LT(full, static_cast<int>(r.writes.size()) - 2) << "no flush between the full buffers' writes";
     EXPECT_EQ(r.bytes.size(), expected.size());
     EXPECT_TRUE(r.bytes == expected) << "bytes lost, doubled or out of order";
 }
@@ -116,23 +128,35 @@ void printAfterTheFailure(orbel::Output& out)
 
 TEST(OutputAfterAFailedWrite, ADestinationThatFailsOnceGetsNothingMore)
 {
+    // The failed write is a flush, or that of a full buffer, which keeps
+    // what was appended past its block: that is dropped too.
+    for (const bool fromFullBuffer : {false, true}) {
     for (const bool interactive : {false, true}) {
         SCOPED_TRACE(interactive ? "flushed at each print" : "flushed when full");
+        SCOPED_TRACE(fromFullBuffer ? "a full buffer's write failed" : "a flush failed");
         FailsOnce destination;
         orbel::openOutputTo(g_out, orbel::OutputDestination{writeFailingOnce, &destination});
         g_out.interactive = interactive;
         g_failures = 0;
         orbel::setOutputFailureHandler(g_out, countFailure);
-        orbel::writeOutput(g_out, "first print\n");
-        orbel::flushOutput(g_out);
+        if (fromFullBuffer) {
+            const std::string full(orbel::kOutputBlock + orbel::kOutputSlack, 'y');
+            orbel::writeOutput(g_out, full.data(), full.size());
+            orbel::reserveOutput(g_out, 1); // the buffer's write, which fails
+        } else {
+            orbel::writeOutput(g_out, "first print\n");
+            orbel::flushOutput(g_out);
+        }
         ASSERT_EQ(destination.calls, 1);
         EXPECT_TRUE(g_out.failed);
         EXPECT_EQ(g_failures, 1);
+        EXPECT_EQ(g_out.used, 0u) << "bytes kept after the failed write";
         printAfterTheFailure(g_out);
         EXPECT_EQ(destination.calls, 1) << "written to after it failed";
         EXPECT_EQ(destination.written, "");
         EXPECT_EQ(g_failures, 1) << "the failure handler is called once";
         EXPECT_EQ(g_out.used, 0u) << "the dropped prints are left in the buffer";
+    }
     }
 }
 

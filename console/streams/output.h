@@ -10,10 +10,11 @@
 // buffer fills and at the end. The buffer fills in blocks of kOutputBlock
 // bytes of the stream: each write made because it is full ends at a
 // multiple of kOutputBlock from the stream's start, and what was appended
-// past it (less than kOutputSlack) is kept for the next. A file then takes
-// whole, aligned blocks, which costs the system less than writes of other
-// sizes (about 0.12 s against 0.18 s for 400 MB on Linux 7, with its cache
-// in large pages).
+// past it (less than kOutputSlack) is kept for the next. A file written
+// from its start then takes whole, aligned blocks, which costs the system
+// less than writes of other sizes (about 0.12 s against 0.18 s for 400 MB
+// on Linux 7, with its cache in large pages); a file appended to takes
+// the same bytes, in blocks that are not aligned.
 //
 // A write that fails for real (a closed pipe, a full disk, an I/O error)
 // takes the stream as gone: the system's error code is kept, the Output's
@@ -71,9 +72,8 @@ void openOutputTo(Output& out, OutputDestination destination);
 // Writes out everything buffered.
 void flushOutput(Output& out);
 
-// Makes room in a full buffer: writes out the stream's block that the
-// buffer holds whole and keeps what follows it; with no whole block held,
-// writes out everything.
+// Makes room in a full buffer (one that holds more than the stream's
+// current block): writes out that block and keeps what follows it.
 void drainOutput(Output& out);
 
 // The bytes that may be appended before the buffer is full.

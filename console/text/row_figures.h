@@ -17,7 +17,7 @@
 // are doubles, so n = trunc(t) is N, or N + 1 where t is N + 1 exactly;
 // f = t - n is exact (Sterbenz, or t itself where n is 0). With n = N, f is
 // within 2^-24 of P's fraction; with n = N + 1, f is 0 and P's fraction is
-// above 1 - 2^-24, which rounds up to n by both stages of formatFixed's
+// at least 1 - 2^-24, which rounds up to n by both stages of formatFixed's
 // rule. So, with the margin e = 2^-23:
 //   f >= 1/2 + e   the fraction is above 1/2, and so is the value's 17-digit
 //                  form (the half is one of those forms): the figure is
@@ -27,10 +27,13 @@
 //                  unit of the 17th digit, at most 10^-16 / 2, which is
 //                  5 * 10^-9 of the last shown place): the figure is n;
 //   anything between is declined (about 2 * 2^-23 of the values), and the
-//   caller takes fixedFigure, which settles it.
-// Every operation is one IEEE double operation rounded to nearest (the
-// build keeps products and sums apart), so the figures are the same on
-// every machine.
+//   caller takes fixedFigure (which settles it, or declines in turn, and the
+//   row is then written by the exact path).
+// P is below 10^9, so n fits the 32-bit conversion; a lane outside the
+// range converts to a marker that is never read, as that lane declines.
+// Every operation is one IEEE double operation rounded to nearest, with
+// subnormals kept (the build keeps products and sums apart and never sets
+// flush-to-zero), so the figures are the same on every machine.
 #pragma once
 
 #include "format_fixed.h"
@@ -91,9 +94,10 @@ inline bool zeroRowFiguresScalar(double low, double width, std::uint32_t& lowSho
 
 namespace row_detail {
 
-// The figures of both lanes of `magnitude` (each at least 0) by the rounded
-// product, in 32-bit lanes 0 and 1 of `shown`; returns the movemask of the
-// lanes where the figure is settled and the value is below `limit`.
+// The figures of both lanes of `magnitude` by the rounded product, in
+// 32-bit lanes 0 and 1 of `shown`; returns the movemask of the lanes where
+// the value is below `limit` and its figure is settled. A lane below 0
+// gives no figure worth reading: the caller declines it.
 inline int settledFigures(__m128d magnitude, double limit, __m128i& shown)
 {
     constexpr double kScale = 1e8; // a double exactly

@@ -177,8 +177,8 @@ constexpr std::uint64_t symbolWordOf(std::uint64_t bit)
 static_assert(symbolWordOf(1) == kSymbolWord[1]);
 constexpr std::uint64_t kBeforeWidth = wordAt(kBeforeValue, 0); // then width's head
 
-// The rows of most traces: both values in [0, 1) and shown as "0." and
-// eight digits. Their heads are constants, and the row's stores are at
+// The rows of most traces: both values in [0, kZeroRowLimit) (a zero of
+// either sign included), shown as "0." and eight digits. Their heads are constants, and the row's stores are at
 // fixed places: the step's word, the symbol's word, "0." with low's first
 // six digits, its last two with kBeforeValue and "0.", width's digits, the
 // line end.
@@ -251,8 +251,8 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
             *p++ = kRowEnd;
         }
         // The next row's step: the last digit counted up; at a 9, the carry
-        // into a tens digit below 9 here too, and the rest (a run of nines)
-        // left to countUpSlowly.
+        // into a tens digit below 9 here too, and the rest (a run of nines,
+        // or a blank before the 9 of a one-digit step) left to countUpSlowly.
         if (untilCarry > 0) {
             stepWord += one;
             --untilCarry;

@@ -28,10 +28,10 @@
 // writer writes each row so, and the tests compare the two builds' output.
 // The names that exist for speed only: StepText's counting up (countUp,
 // countUpSlowly, followsStep, moveStepTo); RowDigits, kNoDigits,
-// makeRowDigits and shortValue; ValueText's kept text (keepValue,
-// putKept); HundredRows and kShortTail; and, in trace_row.cpp,
-// writeCommonRows with its constants and writeShortStretch with makeHundred
-// and moveHundred.
+// makeRowDigits, shortValueOf and shortValue; ValueText's kept text
+// (keepValue, putKept); HundredRows and kShortTail; all of row_figures.h;
+// and, in trace_row.cpp, writeCommonRows with its constants and
+// writeShortStretch with makeHundred and moveHundred.
 //
 // The rows are the same, byte for byte, as if each were formatted on its own.
 #pragma once
@@ -257,7 +257,7 @@ inline constexpr ShortHeads kShortHeads = makeShortHeads();
 } // namespace trace_detail
 
 // The text of a short value's figure (below 10^9: one integer digit and
-// eight decimals, from fixedFigure or rowPairFigures), with a minus sign
+// eight decimals, from fixedFigure or shortRowFigures), with a minus sign
 // where `negative`: the word of what comes before the digits (character i in
 // bits 8i to 8i + 7) with its length (2 or 3), and the digits in d.
 inline void shortValueOf(std::uint32_t shown, bool negative, RowDigits& d, std::uint64_t& head, std::size_t& headLength)
