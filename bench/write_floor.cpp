@@ -1,6 +1,6 @@
 // The floor of writing the tool's output: the same bytes, already in
-// memory, written to standard output in blocks of 64 KiB (the size of the
-// tool's output buffer), with nothing made. Reads the file named first into
+// memory, written to standard output in blocks of 64 KiB (the tool's
+// output block), with nothing made. Reads the file named first into
 // memory, then writes it and prints on standard error the seconds the
 // writes took, which is what the benchmarks time:
 //   orbel_write_floor FILE > SINK
