@@ -168,20 +168,20 @@ constexpr std::uint64_t symbolWord(const char* digit)
            wordAt(kBeforeValue, kBeforeSymbolLength + 1);
 }
 
-constexpr std::uint64_t kSymbolWord[2] = {symbolWord("0"), symbolWord("1")};
-// The symbol's word for bit (0 or 1): the two differ in the digit alone.
+// The symbol's word for bit (0 or 1): the two words differ in the digit
+// alone.
 constexpr std::uint64_t symbolWordOf(std::uint64_t bit)
 {
-    return kSymbolWord[0] + (bit << (8 * kBeforeSymbolLength));
+    return symbolWord("0") + (bit << (8 * kBeforeSymbolLength));
 }
-static_assert(symbolWordOf(1) == kSymbolWord[1]);
+static_assert(symbolWordOf(1) == symbolWord("1"));
 constexpr std::uint64_t kBeforeWidth = wordAt(kBeforeValue, 0); // then width's head
 
 // The rows of most traces: both values in [0, kZeroRowLimit) (a zero of
-// either sign included), shown as "0." and eight digits. Their heads are constants, and the row's stores are at
-// fixed places: the step's word, the symbol's word, "0." with low's first
-// six digits, its last two with kBeforeValue and "0.", width's digits, the
-// line end.
+// either sign included), shown as "0." and eight digits. Their heads are
+// constants, and the row's stores are at fixed places: the step's word, the
+// symbol's word, "0." with low's first six digits, its last two with
+// kBeforeValue and "0.", width's digits, the line end.
 constexpr std::uint64_t kZeroPoint = wordAt("0.", 0);
 constexpr std::uint64_t kBlanksZeroPoint = wordAt(kBeforeValue, 2) | wordAt("0.", 6);
 constexpr std::size_t kZeroRowTail = kSymbolPartLength + 2 * (2 + kRowDecimals) + kBeforeValueLength + 1;
@@ -191,12 +191,11 @@ static_assert(kBeforeValueLength == 4 && kZeroRowTail == 33, "the fixed places o
 // far as they take the common form, at out; returns the index of the first
 // step not written, whose text the writer then holds. A row's two figures
 // are made at once (zeroRowFigures, shortRowFigures), and by fixedFigure
-// where those decline. The step's text (at
-// most eight characters: its first word alone) and the values' digits are
-// counted in locals, which no store into the rows can change, and handed
-// back to the writer at the end; the step's text is counted up there as
-// countUp does, and carried into the tens digit, with longer carries left
-// to countUpSlowly.
+// where those decline. The step's text (at most eight characters: its first
+// word alone) and the values' digits are counted in locals, which no store
+// into the rows can change, and handed back to the writer at the end; the
+// step's text is counted up there as countUp does, and carried into the
+// tens digit, with longer carries left to countUpSlowly.
 int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& b, int from, int stop, char*& out)
 {
     if (from >= stop) {
