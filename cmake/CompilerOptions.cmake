@@ -35,13 +35,17 @@ else()
   endif()
 endif()
 
-# Hardening of the native executables, as Debian builds its packages:
-# string and memory functions checked where their sizes are known (this
-# needs the optimiser, so only optimised builds), and the relocations
-# resolved at start and then made read-only. Neither changes what the
-# program computes or prints.
+# Hardening of the native executables, as Debian 12 builds its packages
+# (dpkg-buildflags): string and memory functions checked where their sizes
+# are known (this needs the optimiser, so only optimised builds), a guard
+# word checked on return from every function with an array or an address
+# taken on its stack, and the relocations resolved at start and then made
+# read-only. None of them changes what the program computes or prints.
+# Debian 12's flags have no stack clash protection and no control-flow
+# protection, and neither has this build.
 if(NOT WIN32 AND NOT APPLE AND NOT MSVC)
   target_compile_options(orbel_options INTERFACE
+    -fstack-protector-strong
     $<$<CONFIG:Release,MinSizeRel>:-U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=2>)
   target_link_options(orbel_options INTERFACE LINKER:-z,relro,-z,now)
 endif()

@@ -114,11 +114,15 @@ set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
 if(NOT CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
   set(CPACK_STRIP_FILES ON)
 endif()
-# Read by cpack as it starts and run after it has installed into its
-# staging folder: dates every file and folder there at
-# ORBEL_SOURCE_DATE_EPOCH, and stops a .deb that could not get its Depends.
+# Read by cpack as it starts, run after it has installed into its staging
+# folder and again after it has made each package: stops a .deb that could
+# not get its Depends, gives every file and folder staged its package mode
+# and dates it at ORBEL_SOURCE_DATE_EPOCH, and gives the .deb's members
+# their modes, so that neither the builder's umask nor the time of the
+# build reaches the packages.
 configure_file(${PROJECT_SOURCE_DIR}/cmake/CPackProject.cmake.in ${orbel_out}/CPackProject.cmake @ONLY)
 set(CPACK_PRE_BUILD_SCRIPTS ${orbel_out}/CPackProject.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${orbel_out}/CPackProject.cmake)
 set(CPACK_PROJECT_CONFIG_FILE ${orbel_out}/CPackProject.cmake)
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
