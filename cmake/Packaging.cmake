@@ -14,21 +14,35 @@
 include(GNUInstallDirs)
 
 # The date of the packaged files: SOURCE_DATE_EPOCH where the environment
-# sets it (as Debian's builders do), else the time of the last commit, else
-# the time of the changelog file.
+# sets it (as Debian's builders do); else, in a git work tree of these
+# sources, the time of its last commit; else, in sources unpacked from the
+# source package, the time of the commit they were packed from, which
+# `git archive` wrote into packaging/source-date; else the time of the
+# changelog file. Sources unpacked inside another git work tree are not of
+# its commits.
 set(orbel_changelog ${PROJECT_SOURCE_DIR}/packaging/changelog)
+set(ORBEL_SOURCE_DATE_EPOCH "")
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ORBEL_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
 else()
   find_package(Git QUIET)
   if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-      OUTPUT_VARIABLE ORBEL_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+      OUTPUT_VARIABLE orbel_work_tree OUTPUT_STRIP_TRAILING_WHITESPACE
       RESULT_VARIABLE orbel_git_status ERROR_QUIET)
-    if(NOT orbel_git_status EQUAL 0)
-      set(ORBEL_SOURCE_DATE_EPOCH "")
+    if(orbel_git_status EQUAL 0)
+      file(REAL_PATH "${orbel_work_tree}" orbel_work_tree)
+      file(REAL_PATH "${PROJECT_SOURCE_DIR}" orbel_sources)
     endif()
+    if(orbel_git_status EQUAL 0 AND orbel_work_tree STREQUAL orbel_sources)
+      execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE ORBEL_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    endif()
+  endif()
+  if(NOT ORBEL_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/source-date ORBEL_SOURCE_DATE_EPOCH LIMIT_COUNT 1)
   endif()
   if(NOT ORBEL_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
     file(TIMESTAMP ${orbel_changelog} ORBEL_SOURCE_DATE_EPOCH "%s" UTC)
