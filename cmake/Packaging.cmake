@@ -60,6 +60,30 @@ function(orbel_text_file source target crlf)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
 endfunction()
 
+# Writes the changelog (Debian's form) as plain text for Windows users, its
+# line ends CR LF: each entry's first line, "orbel (VERSION) DIST;
+# urgency=...", becomes "orbel VERSION", underlined; its closing line,
+# " -- NAME <ADDRESS>  DAY, DATE TIME ZONE", becomes "  Released DATE.";
+# the list of changes between them stays as it is.
+function(orbel_changes_text source target)
+  file(STRINGS ${source} lines)
+  set(text "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([a-z0-9.+-]+) [(]([^)]+)[)]")
+      set(heading "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+      string(LENGTH "${heading}" length)
+      string(REPEAT "-" ${length} rule)
+      string(APPEND text "${heading}\r\n${rule}\r\n")
+    elseif(line MATCHES "^ -- .*  ([A-Z][a-z][a-z], )?([0-9]+ [A-Z][a-z]+ [0-9]+) ")
+      string(APPEND text "  Released ${CMAKE_MATCH_2}.\r\n")
+    else()
+      string(APPEND text "${line}\r\n")
+    endif()
+  endforeach()
+  file(WRITE ${target} "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
 # Compresses `source` into `target` as Debian ships manual pages and
 # changelogs: gzip at its best compression, without the file's name or time.
 function(orbel_gzip source target)
@@ -76,7 +100,7 @@ if(WIN32)
   install(TARGETS orbel RUNTIME DESTINATION .)
   orbel_text_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt ${orbel_out}/README.txt ON)
   orbel_text_file(${PROJECT_SOURCE_DIR}/LICENSE ${orbel_out}/LICENSE.txt ON)
-  orbel_text_file(${orbel_changelog} ${orbel_out}/CHANGES.txt ON)
+  orbel_changes_text(${orbel_changelog} ${orbel_out}/CHANGES.txt)
   install(FILES ${orbel_out}/README.txt ${orbel_out}/LICENSE.txt ${orbel_out}/CHANGES.txt DESTINATION .)
 else()
   install(TARGETS orbel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
