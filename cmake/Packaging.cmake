@@ -1,5 +1,5 @@
 # Installation and packages. `cmake --install` puts the tool in bin/ with its
-# manual page and documentation (README, licence, copyright, changelog);
+# manual page and documentation (copyright, changelog);
 # `cpack` makes a .deb of the native build and, in a Windows build, a zip of
 # orbel.exe with README.txt, LICENSE.txt and CHANGES.txt, all text in CR LF.
 # `cpack --config CPackSourceConfig.cmake` packs the sources without build
@@ -127,7 +127,9 @@ else()
   orbel_gzip(${PROJECT_SOURCE_DIR}/doc/orbel.1 ${orbel_out}/orbel.1.gz)
   add_custom_target(orbel_docs ALL DEPENDS ${orbel_out}/changelog.gz ${orbel_out}/orbel.1.gz)
   install(FILES ${orbel_out}/orbel.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES README.md ${orbel_out}/copyright ${orbel_out}/changelog.gz
+  # The manual page is the user's text; the README, which tells how to get,
+  # build and try the tool, is not installed.
+  install(FILES ${orbel_out}/copyright ${orbel_out}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
