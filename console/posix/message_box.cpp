@@ -10,7 +10,10 @@
 //   ESC [ 0 m         attributes back to normal
 // And the ones it reads besides keys: SGR mouse reports,
 //   ESC [ < button ; column ; row M   a press (m: a release); button 64 and
-//                                     65 are the wheel turned up and down.
+//                                     65 are the wheel turned up and down,
+// and the old form of a terminal without SGR reports,
+//   ESC [ M button column row         three bytes, each with 32 added;
+//                                     button 3 is a release.
 #include "message_box.h"
 
 #include "charset.h"
