@@ -143,6 +143,7 @@ const KeyCase kKeyCases[] = {
     {"a letter", "q", BoxAction::none},
     {"Tab", "\t", BoxAction::none},
     {"Ctrl+C", "\x03", BoxAction::none},
+    {"Ctrl+Z", "\x1a", BoxAction::none},
     {"Right", "\x1b[C", BoxAction::none},
     {"Home", "\x1b[H", BoxAction::none},
     {"F1", "\x1bOP", BoxAction::none},

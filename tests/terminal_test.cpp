@@ -174,6 +174,8 @@ void otherKeysAndClicks(TerminalRun& run)
     run.term.key("F1");
     run.term.key("Up");
     run.term.key("Tab");
+    run.term.key("C-z"); // keys here, not signals
+    run.term.key("C-c");
     run.term.sendBytes(clickAt(1, 1));
     ASSERT_TRUE(run.term.waitUntilInputTaken(run.tool())) << "the tool never took the keys";
     EXPECT_NE(run.term.screen().find(kOk), std::string::npos) << "the box went away";
