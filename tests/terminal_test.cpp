@@ -1131,4 +1131,29 @@ TEST(BoxFrame, LeavesTheCursorWhereItHidesLeast)
     }
 }
 
+// A terminal without SGR mouse reports (the Linux console's description
+// has the old form, kmous=\E[M) answers the tool's request for them with
+// the old form: a click on the OK button, press and release, each ESC [ M
+// and three bytes, dismisses the box all the same.
+TEST(BoxMouse, AClickInTheOldFormDismissesTheBox)
+{
+    PtySession tool;
+    ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {"TERM=linux", "LANG=C.UTF-8"}));
+    ASSERT_TRUE(tool.waitFor("[  OK  ]", 20000));
+    // Asked for: button reports, and their SGR form where the terminal has it.
+    EXPECT_NE(tool.output().find("\x1b[?1000h\x1b[?1006h"), std::string::npos);
+    const std::string& out = tool.output();
+    const std::size_t button = out.rfind("H\x1b[1m[  OK  ]");
+    ASSERT_NE(button, std::string::npos);
+    int row = 0;
+    int column = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.rfind("\x1b[", button), "\x1b[%d;%dH", &row, &column), 2);
+    const auto report = [&](int code) {
+        return std::string("\x1b[M") + static_cast<char>(code + 32) + static_cast<char>(column + 3 + 32) +
+               static_cast<char>(row + 32);
+    };
+    tool.send(report(0) + report(3)); // the left button pressed, then released
+    EXPECT_TRUE(tool.waitFor(kBanner + "\r\n" + expected_text::kPromptX, 20000)) << "the box stayed up";
+}
+
 } // namespace
