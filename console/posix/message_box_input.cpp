@@ -16,10 +16,6 @@ bool sequenceIs(const KeySequence& k, const char* text)
     return k.length == std::strlen(text) && std::memcmp(k.bytes, text, k.length) == 0;
 }
 
-} // namespace
-
-namespace {
-
 // What a mouse report says, in either form.
 struct MouseReport {
     int button; // as the SGR form numbers it: 0 the left button, 64 and 65 the wheel, modifiers added
