@@ -59,6 +59,10 @@ const ScanCase kScans[] = {
     {"SGR mouse", "\x1b[<0;12;5M", KeyScan::ignored, 10},
     {"X10 mouse", "\x1b[M !!", KeyScan::ignored, 6},
     {"X10 mouse under way", "\x1b[M !", KeyScan::incomplete, 0},
+    {"X10 mouse release", "\x1b[M#!!", KeyScan::ignored, 6},
+    // Past column 95 the column's byte is above 127, where it would begin a
+    // UTF-8 character; it is the report's all the same.
+    {"X10 mouse wheel past column 95", "\x1b[Ma\xe8\x34", KeyScan::ignored, 6},
     {"CSI cut by a control byte", "\x1b[1\x03", KeyScan::ignored, 3},
     {"overlong CSI", "\x1b[" + std::string(40, '1'), KeyScan::ignored, orbel::kMaxSequence},
     {"Shift+Tab", "\x1b[Z", KeyScan::key, 3},

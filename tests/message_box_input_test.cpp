@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -61,18 +62,63 @@ const MouseCase kMouseCases[] = {
     {"another final byte", "\x1b[<0;40;20X", BoxMouse::none},
     {"no fields at all", "\x1b[<M", BoxMouse::none},
     {"cut short", "\x1b[<", BoxMouse::none},
-    {"an X10 report", "\x1b[M !!", BoxMouse::none},
+    {"an old-form press away from the targets", "\x1b[M !!", BoxMouse::none},
     {"a key", "\x1b[A", BoxMouse::none},
     {"a column too large for an int", "\x1b[<0;4294967336;20M", BoxMouse::none},
     {"a row too large for an int", "\x1b[<0;40;4294967316M", BoxMouse::none},
 };
 
+// An old-form report, as a terminal without the SGR form sends it: ESC [ M
+// and the button, the column and the row, each with 32 added.
+std::string oldReport(int button, int column, int row)
+{
+    return std::string("\x1b[M") + static_cast<char>(button + 32) + static_cast<char>(column + 32) +
+           static_cast<char>(row + 32);
+}
+
+// The same cases in the old form: 3 is a release (of whichever button).
+const MouseCase kOldMouseCases[] = {
+    {"press on the OK button's first column", oldReport(0, 40, 20), BoxMouse::pressOnTarget},
+    {"press on its last column", oldReport(0, 47, 20), BoxMouse::pressOnTarget},
+    {"release on it", oldReport(3, 44, 20), BoxMouse::releaseOnTarget},
+    {"press just left of it", oldReport(0, 39, 20), BoxMouse::none},
+    {"press just right of it", oldReport(0, 48, 20), BoxMouse::none},
+    {"press just above it", oldReport(0, 40, 19), BoxMouse::none},
+    {"release just below it", oldReport(3, 40, 21), BoxMouse::none},
+    {"press on the close mark", oldReport(0, 70, 3), BoxMouse::pressOnTarget},
+    {"release on its last column", oldReport(3, 72, 3), BoxMouse::releaseOnTarget},
+    {"press just right of the close mark", oldReport(0, 73, 3), BoxMouse::none},
+    {"Shift and the left button", oldReport(4, 40, 20), BoxMouse::pressOnTarget},
+    {"Ctrl and a release", oldReport(19, 40, 20), BoxMouse::releaseOnTarget},
+    {"the middle button", oldReport(1, 40, 20), BoxMouse::none},
+    {"the right button", oldReport(2, 40, 20), BoxMouse::none},
+    {"the wheel up, anywhere", oldReport(64, 1, 1), BoxMouse::wheelUp},
+    {"the wheel down over the button", oldReport(65, 40, 20), BoxMouse::wheelDown},
+    {"Shift and the wheel up", oldReport(68, 1, 1), BoxMouse::wheelUp},
+    {"Ctrl and the wheel down", oldReport(81, 1, 1), BoxMouse::wheelDown},
+    {"a button beyond the wheel's", oldReport(66, 40, 20), BoxMouse::none},
+    {"motion without a button over the OK button", oldReport(35, 40, 20), BoxMouse::none},
+    {"the wheel at a column past 95 (a byte above 127)", oldReport(65, 200, 20), BoxMouse::wheelDown},
+    {"a button byte below 32", std::string("\x1b[M\x1f") + static_cast<char>(40 + 32) + static_cast<char>(20 + 32),
+     BoxMouse::none},
+    {"cut short", "\x1b[M #", BoxMouse::none},
+    {"a byte too many", oldReport(0, 40, 20) + "x", BoxMouse::none},
+};
+
 TEST(BoxMouse, EachReportAsTheBoxTakesIt)
 {
-    for (const MouseCase& c : kMouseCases) {
-        SCOPED_TRACE(c.name);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(c.report.data());
-        EXPECT_EQ(orbel::mouseOf(bytes, c.report.size(), testLayout()), c.expected);
+    const struct {
+        const char* form;
+        const MouseCase* begin;
+        const MouseCase* end;
+    } forms[] = {{"SGR", std::begin(kMouseCases), std::end(kMouseCases)},
+                 {"old", std::begin(kOldMouseCases), std::end(kOldMouseCases)}};
+    for (const auto& form : forms) {
+        for (const MouseCase* c = form.begin; c != form.end; ++c) {
+            SCOPED_TRACE(std::string(form.form) + " form: " + c->name);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(c->report.data());
+            EXPECT_EQ(orbel::mouseOf(bytes, c->report.size(), testLayout()), c->expected);
+        }
     }
 }
 
@@ -97,6 +143,7 @@ const KeyCase kKeyCases[] = {
     {"a letter", "q", BoxAction::none},
     {"Tab", "\t", BoxAction::none},
     {"Ctrl+C", "\x03", BoxAction::none},
+    {"Ctrl+Z", "\x1a", BoxAction::none},
     {"Right", "\x1b[C", BoxAction::none},
     {"Home", "\x1b[H", BoxAction::none},
     {"F1", "\x1bOP", BoxAction::none},

@@ -183,6 +183,27 @@ TEST(MessageBoxLayout, FitsTheScreenAndCentres)
     EXPECT_EQ(layout.visibleLines, 13);
 }
 
+// Where a cursor that cannot be hidden waits: a blank cell inside the box,
+// on the OK button's row just right of the button, at every size down to
+// the narrowest box (the title bar's width) and without a caption.
+TEST(MessageBoxLayout, TheCursorsRestIsABlankCellOfTheBox)
+{
+    const struct {
+        int rows, columns;
+        const char* caption;
+    } cases[] = {{45, 120, "Orbel"}, {24, 80, "Orbel"}, {6, 20, "Orbel"}, {6, 13, "Orbel"}, {6, 12, ""}, {7, 14, ""}};
+    orbel::BoxLayout layout;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " captioned \"" + c.caption + "\"");
+        orbel::layoutMessageBox(orbel::kNoticeText, c.caption, c.rows, c.columns, layout);
+        ASSERT_TRUE(layout.fits);
+        EXPECT_EQ(layout.restRow, layout.okRow);
+        EXPECT_EQ(layout.restColumn, layout.okColumn + orbel::kOkButtonWidth);
+        EXPECT_LT(layout.restColumn, layout.left + layout.width - 1) << "on the right border";
+        EXPECT_LE(layout.left + layout.width - 1, c.columns);
+    }
+}
+
 // The bottom border says which lines show and, where more follow, which
 // key shows them, in the longest form that fits the box.
 TEST(MessageBoxLayout, TheMarkerSaysHowToSeeTheRest)

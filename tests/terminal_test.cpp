@@ -6,6 +6,7 @@
 #include "notice.h"
 #include "support/cp1251.h"
 #include "support/expected_texts.h"
+#include "support/pty_session.h"
 #include "support/terminal_run.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +174,8 @@ void otherKeysAndClicks(TerminalRun& run)
     run.term.key("F1");
     run.term.key("Up");
     run.term.key("Tab");
+    run.term.key("C-z"); // keys here, not signals
+    run.term.key("C-c");
     run.term.sendBytes(clickAt(1, 1));
     ASSERT_TRUE(run.term.waitUntilInputTaken(run.tool())) << "the tool never took the keys";
     EXPECT_NE(run.term.screen().find(kOk), std::string::npos) << "the box went away";
@@ -952,5 +955,205 @@ INSTANTIATE_TEST_SUITE_P(Sets, OtherCharset,
                              }
                              return name;
                          });
+
+// ---------------------------------------------------------------------------
+// Where the dialogue runs in place (a terminal without an alternate screen,
+// or one that cannot address the cursor) it stays on the screen after the
+// run, and the shell's next prompt starts a line of its own under it: no
+// empty line where the bits line is empty, nothing added to the dialogue's
+// output where that goes to a file.
+
+struct InPlaceCase {
+    const char* name;
+    const char* term;
+    std::string answers;
+    std::string redirect;               // after the tool's name on its command line
+    std::vector<std::string> lastLines; // the screen's last lines once the shell is back
+    bool fromTheTop;                    // the dialogue begins at the top left of the cleared screen
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class InPlace : public Terminal, public ::testing::WithParamInterface<InPlaceCase> {};
+
+TEST_P(InPlace, TheShellsPromptStartsALineOfItsOwn)
+{
+    const InPlaceCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(run.startShell(100, 40, "sh"));
+    const std::string output = run.tempPath("out.txt");
+    const std::string redirect = c.redirect.empty() ? "" : " > " + output;
+    run.runCommand(std::string("TERM=") + c.term + " " + TerminalRun::toolCommand() + redirect);
+    // The box, or the plain form where the terminal cannot address the cursor.
+    ASSERT_TRUE(run.waitUntil([&] {
+        const std::string screen = term.screen();
+        return screen.find(kOk) != std::string::npos || screen.find("continue.") != std::string::npos;
+    })) << term.screen();
+    const pid_t tool = run.tool();
+    term.key("Enter");
+    run.answer(c.answers);
+    // At the key wait: everything typed taken, the dialogue's last line out.
+    ASSERT_TRUE(run.waitUntil([&] {
+        return (!c.redirect.empty() || term.screen().find("Bits:") != std::string::npos) &&
+               term.waitUntilInputTaken(tool, 1000);
+    })) << term.screen();
+    term.key("q");
+    std::vector<std::string> lines;
+    const bool back = run.waitUntil([&] {
+        lines = splitLines(term.screen());
+        while (!lines.empty() && lines.back().empty()) {
+            lines.pop_back();
+        }
+        return !lines.empty() && lines.back().rfind("$", 0) == 0;
+    });
+    ASSERT_TRUE(back) << term.screen();
+    ASSERT_GE(lines.size(), c.lastLines.size()) << term.screen();
+    const std::vector<std::string> last(lines.end() - static_cast<std::ptrdiff_t>(c.lastLines.size()), lines.end());
+    EXPECT_EQ(last, c.lastLines) << term.screen();
+    if (c.fromTheTop) {
+        EXPECT_EQ(lines.front(), c.redirect.empty() ? kBanner : c.answers) << term.screen();
+    }
+    if (!c.redirect.empty()) {
+        EXPECT_EQ(readFile(output), readFile(ORBEL_TRANSCRIPTS "/worked-example.out"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, InPlace,
+    ::testing::Values(
+        InPlaceCase{"vt100", "vt100", "27 6 5 0.6", "", {"Result: Length: 5; Bits:", "01001", "$"}, true},
+        InPlaceCase{"WithoutAddressing", "dumb", "27 6 5 0.6", "", {"Result: Length: 5; Bits:", "01001", "$"}, false},
+        InPlaceCase{"EmptyBitsLine", "vt100", "27 6 0 0.6", "", {"Result: Length: 0; Bits:", "$"}, true},
+        InPlaceCase{"OutputToAFile", "vt100", "27 6 5 0.6", "file", {"27 6 5 0.6", "$"}, true}),
+    [](const ::testing::TestParamInfo<InPlaceCase>& c) { return std::string(c.param.name); });
+
+// ---------------------------------------------------------------------------
+// The bytes the notice sends a terminal: a pseudo-terminal of the test's
+// own, read whole.
+
+using orbel::testing::PtySession;
+
+// Whether the system has a description of `term`: without one the tool
+// takes the name for a well-known family, which has everything.
+bool described(const std::string& term)
+{
+    return std::system(("infocmp " + term + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// The plain form's end, after its last rule: the line that asks for Enter,
+// broken at blanks where the screen is narrower than it, then where the
+// cursor waits (the top left where it can be hidden; after the line where
+// it cannot, or the terminal cannot address it).
+TEST(PlainForm, TheLineThatAsksForEnterBreaksAtABlank)
+{
+    const struct {
+        const char* name;
+        const char* term;
+        unsigned short rows, columns;
+        std::string end;
+    } cases[] = {
+        {"without addressing, 20 columns", "dumb", 24, 20, "Press Enter to\r\ncontinue. "},
+        {"without addressing, 80 columns", "dumb", 24, 80, "Press Enter to continue. "},
+        {"xterm at 20x5", "xterm", 5, 20, "Press Enter to\r\ncontinue. \x1b[H"},
+        {"xterm at 25x5, where it just fits", "xterm", 5, 25, "Press Enter to continue. \x1b[H"},
+        {"xterm at 24x5, where only its last blank does not fit", "xterm", 5, 24, "Press Enter to continue.\x1b[H"},
+        {"vt100 at 20x5, a cursor it cannot hide", "vt100", 5, 20, "Press Enter to\r\ncontinue. "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.term) == "vt100" && !described(c.term)) {
+            continue; // the family's name alone would hide the cursor
+        }
+        PtySession tool;
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, c.rows, c.columns, {std::string("TERM=") + c.term, "LANG=C.UTF-8"}));
+        ASSERT_TRUE(tool.waitFor("continue", 20000));
+        // The frame is one write: its end follows at once.
+        const bool whole = orbel::testing::eventually(
+            [&] {
+                tool.drain(10);
+                const std::size_t rule = tool.output().rfind("-+\r\n");
+                return rule != std::string::npos && tool.output().substr(rule + 4) == c.end;
+            },
+            5000);
+        const std::size_t rule = tool.output().rfind("-+\r\n");
+        ASSERT_NE(rule, std::string::npos) << ::testing::PrintToString(tool.output());
+        EXPECT_TRUE(whole);
+        EXPECT_EQ(tool.output().substr(rule + 4), c.end);
+    }
+}
+
+// Where the box's frame leaves the cursor: at the top left where the
+// terminal can hide it; where it cannot (vt100), on the blank cell just
+// right of the OK button, rather than on the box's corner.
+TEST(BoxFrame, LeavesTheCursorWhereItHidesLeast)
+{
+    const struct {
+        const char* term;
+        bool atTheButton;
+    } cases[] = {
+        {"vt100", true},
+        {"linux", false},
+        {"xterm", false},
+    };
+    if (!described("vt100")) {
+        GTEST_SKIP() << "no description of vt100 here (infocmp): the name alone would hide the cursor";
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.term);
+        if (std::string(c.term) == "linux" && !described(c.term)) {
+            continue;
+        }
+        PtySession tool;
+        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {std::string("TERM=") + c.term, "LANG=C.UTF-8"}));
+        ASSERT_TRUE(tool.waitFor("[  OK  ]", 20000));
+        // The move to the button, just before it in the frame.
+        const std::string& out = tool.output();
+        const std::size_t button = out.rfind("H\x1b[1m[  OK  ]");
+        const std::size_t move = out.rfind("\x1b[", button);
+        ASSERT_NE(button, std::string::npos);
+        int row = 0;
+        int column = 0;
+        ASSERT_EQ(std::sscanf(out.c_str() + move, "\x1b[%d;%dH", &row, &column), 2);
+        const std::string park = c.atTheButton
+                                     ? "\x1b[" + std::to_string(row) + ";" + std::to_string(column + 8) + "H"
+                                     : std::string("\x1b[H");
+        const bool parked = orbel::testing::eventually(
+            [&] {
+                tool.drain(10);
+                const std::string& now = tool.output();
+                return now.size() >= park.size() && now.compare(now.size() - park.size(), park.size(), park) == 0;
+            },
+            5000);
+        EXPECT_TRUE(parked) << "the frame should end with " << ::testing::PrintToString(park) << ":\n"
+                            << ::testing::PrintToString(tool.output().substr(tool.output().size() > 80 ? tool.output().size() - 80 : 0));
+    }
+}
+
+// A terminal without SGR mouse reports (the Linux console's description
+// has the old form, kmous=\E[M) answers the tool's request for them with
+// the old form: a click on the OK button, press and release, each ESC [ M
+// and three bytes, dismisses the box all the same.
+TEST(BoxMouse, AClickInTheOldFormDismissesTheBox)
+{
+    PtySession tool;
+    ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {"TERM=linux", "LANG=C.UTF-8"}));
+    ASSERT_TRUE(tool.waitFor("[  OK  ]", 20000));
+    // Asked for: button reports, and their SGR form where the terminal has it.
+    EXPECT_NE(tool.output().find("\x1b[?1000h\x1b[?1006h"), std::string::npos);
+    const std::string& out = tool.output();
+    const std::size_t button = out.rfind("H\x1b[1m[  OK  ]");
+    ASSERT_NE(button, std::string::npos);
+    int row = 0;
+    int column = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.rfind("\x1b[", button), "\x1b[%d;%dH", &row, &column), 2);
+    const auto report = [&](int code) {
+        return std::string("\x1b[M") + static_cast<char>(code + 32) + static_cast<char>(column + 3 + 32) +
+               static_cast<char>(row + 32);
+    };
+    tool.send(report(0) + report(3)); // the left button pressed, then released
+    EXPECT_TRUE(tool.waitFor(kBanner + "\r\n" + expected_text::kPromptX, 20000)) << "the box stayed up";
+}
 
 } // namespace

@@ -1,9 +1,33 @@
 #include "key_reader.h"
 #include "key_wait.h"
 #include "redraw.h"
+#include "screen_record.h"
 #include "terminal.h"
 
+#include <unistd.h>
+
 namespace orbel {
+
+namespace {
+
+// A run in place (no screen of its own) leaves the dialogue's last line, the
+// bits, on the screen without a line end, and the shell's prompt would
+// follow on it: the cursor goes to the start of a new line, written to the
+// terminal itself after the wait, so that the dialogue's own bytes stay as
+// they are. Only where the dialogue's output is this terminal, whose screen
+// record then holds what it shows, and its last line has something on it.
+void endTheLineInPlace()
+{
+    if (posix::inOwnScreen() || ::tcgetpgrp(STDOUT_FILENO) == -1) {
+        return; // not in place, or the dialogue's output is elsewhere
+    }
+    const ScreenRecord& shown = dialogueScreen();
+    if (shown.used > 0 && shown.text[shown.used - 1] != '\n') {
+        posix::writeTerminal("\n");
+    }
+}
+
+} // namespace
 
 void waitForKey()
 {
@@ -23,6 +47,7 @@ void waitForKey()
     // What else was typed, or a terminal's late reply, must not reach the
     // shell after the tool has ended.
     posix::leaveKeyMode(posix::PendingInput::discard);
+    endTheLineInPlace();
 }
 
 } // namespace orbel

@@ -2,15 +2,20 @@
 // changes of terminal.cpp: mouse reporting, cursor, key mode), none of
 // them to a terminal that cannot address the cursor:
 //   ESC [ 2 J         erase the whole screen
-//   ESC [ H           cursor to the top left (before the plain form, and
-//                     where the hidden cursor waits after each frame)
-//   ESC [ row ; col H move the cursor to row, column (1-based)
+//   ESC [ H           cursor to the top left (before the plain form,
+//                     where the hidden cursor waits after each frame, and
+//                     after the box is erased as it goes)
+//   ESC [ row ; col H move the cursor to row, column (1-based; also where
+//                     a cursor that cannot be hidden waits after each frame)
 //   ESC [ 7 m         inverse video (the title bar)
 //   ESC [ 1 m         bold (the OK button)
 //   ESC [ 0 m         attributes back to normal
 // And the ones it reads besides keys: SGR mouse reports,
 //   ESC [ < button ; column ; row M   a press (m: a release); button 64 and
-//                                     65 are the wheel turned up and down.
+//                                     65 are the wheel turned up and down,
+// and the old form of a terminal without SGR reports,
+//   ESC [ M button column row         three bytes, each with 32 added;
+//                                     button 3 is a release.
 #include "message_box.h"
 
 #include "charset.h"
@@ -166,10 +171,19 @@ void plainRow(Frame& f, std::size_t width, std::size_t used, Cells cells)
 // The hidden cursor waits at the top left, where a terminal whose window
 // shrinks never has to move it: xterm, for one, scrolls its screens, the
 // shell's one with them, to keep a cursor below the new bottom in sight.
+// A cursor that cannot be hidden (vt100's description has no way to) would
+// stand on the box's corner there: it waits on a blank cell of the box
+// instead, just right of the OK button, where it covers nothing; in the
+// plain form it stays after the line that asks for Enter.
 void parkCursor(Frame& f, const BoxState& s)
 {
-    if (s.addressable) {
+    if (!s.addressable) {
+        return;
+    }
+    if (terminalHidesCursor()) {
         f.text("\x1b[H");
+    } else if (!s.plain) {
+        f.moveTo(s.layout.restRow, s.layout.restColumn);
     }
 }
 
@@ -202,7 +216,21 @@ void drawPlain(BoxState& s, int columns)
         });
     }
     plainRule(f, width);
-    f.text(kPlainPrompt);
+    // The line that asks for Enter, broken at blanks where the screen is
+    // narrower than it, as the text is, rather than cut inside a word by
+    // the terminal's wrap.
+    TextLine prompt[sizeof kPlainPrompt];
+    const std::size_t promptLines =
+        wrapText(kPlainPrompt, static_cast<std::size_t>(columns > 0 ? columns : kAssumedColumns), prompt,
+                 sizeof prompt / sizeof prompt[0]);
+    for (std::size_t i = 0; i < promptLines; ++i) {
+        if (i > 0) {
+            f.newLine();
+        }
+        for (std::size_t k = 0; k < prompt[i].length; ++k) {
+            f.ascii(kPlainPrompt[prompt[i].start + k]);
+        }
+    }
     parkCursor(f, s);
     f.flush();
 }
@@ -397,7 +425,10 @@ void showMessageBox(const char* text, const char* caption)
     setMouseReporting(false);
     setCursorVisible(true);
     if (state.addressable) {
-        writeTerminal("\x1b[0m\x1b[2J");
+        // Erased, and the cursor back at the top left, where the dialogue
+        // begins when it runs in place (a cursor that cannot be hidden
+        // waited in the box).
+        writeTerminal("\x1b[0m\x1b[2J\x1b[H");
     } else {
         writeTerminal("\n"); // the line that asked for Enter ends
     }

@@ -11,7 +11,7 @@
 
 namespace orbel {
 
-// What an SGR mouse report says to the box.
+// What a mouse report says to the box.
 enum class BoxMouse {
     none,            // not a report the box acts on
     pressOnTarget,   // the left button pressed on the OK button or the close mark
@@ -20,8 +20,14 @@ enum class BoxMouse {
     wheelDown,       // ... down
 };
 
-// The report bytes[0 .. count): ESC [ < button ; column ; row, then M for a
-// press or m for a release, with row and column 1-based on the screen.
+// The report bytes[0 .. count), in either of the two forms a terminal sends
+// with mouse reporting on (the box asks for the SGR form; a terminal
+// without it sends the old one), with row and column 1-based on the screen:
+// - SGR: ESC [ < button ; column ; row, then M for a press or m for a
+//   release;
+// - old: ESC [ M and three bytes, button + 32, column + 32, row + 32, where
+//   button 3 (with the modifiers below added) is a release, taken as the
+//   left button's.
 // - Button 64 and 65 (with 4, 8 or 16 added for Shift, Alt or Ctrl) are the
 //   wheel turned up and down, wherever the pointer is; only their presses
 //   count (a release of the wheel is none).
@@ -34,7 +40,8 @@ enum class BoxMouse {
 //   sends none.)
 // - Anything else, a report that is not whole or well formed included
 //   (another introducer, a fourth field, a byte other than digits and ';'
-//   between "<" and the final byte), is none. A number stops growing past
+//   between "<" and the final byte, an old report of other than three bytes
+//   or with a button byte below 32), is none. A number stops growing past
 //   100000, so that a huge one is on no target and overflows nothing.
 BoxMouse mouseOf(const unsigned char* bytes, std::size_t count, const BoxLayout& layout);
 

@@ -108,6 +108,11 @@ void layoutMessageBox(const char* text, const char* caption, int rows, int colum
     layout.closeColumn = layout.left + layout.width - 2 - kCloseMarkWidth;
     layout.okRow = layout.top + layout.height - 2;
     layout.okColumn = layout.left + (layout.width - kOkButtonWidth) / 2;
+    // Inside its borders the box is at least two columns wider than the
+    // button, which leaves a blank on each side of it: the cell after the
+    // button is a blank one inside the right border.
+    layout.restRow = layout.okRow;
+    layout.restColumn = layout.okColumn + kOkButtonWidth;
 }
 
 std::size_t scrollMarker(const BoxLayout& layout, int firstLine, char* out)

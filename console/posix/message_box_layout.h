@@ -49,6 +49,7 @@ struct BoxLayout {
     int textRow, textColumn, textWidth;
     int closeRow, closeColumn; // the close mark "[x]", 3 columns
     int okRow, okColumn;       // the OK button "[  OK  ]", 8 columns
+    int restRow, restColumn;   // the blank cell just right of the button (for a cursor left in sight)
 };
 
 inline constexpr int kCloseMarkWidth = 3;

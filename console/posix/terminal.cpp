@@ -624,6 +624,11 @@ bool terminalCanAddress()
     return terminalTraits().addressesCursor;
 }
 
+bool terminalHidesCursor()
+{
+    return terminalCanAddress() && terminalTraits().hidesCursor;
+}
+
 bool isForegroundJob()
 {
     return terminalFd() >= 0 && foreground();

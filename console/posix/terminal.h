@@ -59,6 +59,10 @@ TerminalTraits terminalTraitsOf(const char* term, const char* terminfoDirs = nul
 // with the rest of its traits.
 bool terminalCanAddress();
 
+// Whether the terminal can address the cursor and hide it (where it cannot,
+// setCursorVisible does nothing and the cursor stays in sight).
+bool terminalHidesCursor();
+
 // Whether the tool's process group is the terminal's foreground job now.
 bool isForegroundJob();
 
