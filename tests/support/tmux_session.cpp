@@ -1,5 +1,6 @@
 #include "support/clock.h"
 #include "support/command_output.h"
+#include "support/input_wait.h"
 #include "support/tmux_session.h"
 
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <sstream>
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace orbel::testing {
@@ -133,36 +133,6 @@ pid_t TmuxSession::foregroundChild()
     }
     return deepest;
 }
-
-namespace {
-
-// Whether the process is blocked in a call that waits for input; from
-// /proc/PID/syscall, whose first field is the number of the call.
-bool waitingForInput(pid_t process)
-{
-    std::ifstream file("/proc/" + std::to_string(process) + "/syscall");
-    long number = -1;
-    if (!(file >> number)) {
-        return false;
-    }
-    for (const long waiting : {long{SYS_read}, long{SYS_ppoll}, long{SYS_pselect6}
-#ifdef SYS_poll
-                               ,
-                               long{SYS_poll}
-#endif
-#ifdef SYS_select
-                               ,
-                               long{SYS_select}
-#endif
-         }) {
-        if (number == waiting) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 bool TmuxSession::waitUntilInputTaken(pid_t process, int timeoutMs)
 {
