@@ -10,6 +10,7 @@
 #include <sstream>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace orbel::testing {
@@ -149,6 +150,23 @@ bool TmuxSession::waitUntilInputTaken(pid_t process, int timeoutMs)
         timeoutMs);
     ::close(fd);
     return taken;
+}
+
+bool TmuxSession::waitForKeyMode(int timeoutMs)
+{
+    const std::string tty = paneFormat("#{pane_tty}");
+    const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    const bool keyMode = eventually(
+        [&] {
+            termios mode{};
+            return ::tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ICANON) == 0;
+        },
+        timeoutMs);
+    ::close(fd);
+    return keyMode;
 }
 
 } // namespace orbel::testing
