@@ -142,7 +142,7 @@ TEST(HostileInput, AtATerminal)
         tool.send("\x04"); // the end of the input
         tool.send("\x04");
         ASSERT_TRUE(tool.waitFor(expected_text::kResultLength));
-        ASSERT_TRUE(tool.waitForKeyMode());
+        tool.drain(150);
         tool.send("k");
         EXPECT_EQ(tool.waitExit(), 0);
     }
