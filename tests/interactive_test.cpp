@@ -236,9 +236,10 @@ namespace {
 // sequence, and so is asked nothing.
 struct TypedAhead {
     const char* name;
-    std::string beforeTheStart;  // typed, and waiting in the terminal, before the tool starts
-    std::string beforeTheAnswer; // typed just before the terminal answers the last question
-    bool plain = false;          // TERM=dumb: the plain notice
+    std::string beforeTheStart;            // typed, and waiting in the terminal, before the tool starts
+    std::string beforeTheAnswer;           // typed just before the terminal answers the last question
+    bool plain = false;                    // TERM=dumb: the plain notice
+    std::string attributes = "\x1b[?1;2c"; // the terminal's answer to the last question
 };
 
 void PrintTo(const TypedAhead& c, std::ostream* os)
@@ -256,7 +257,7 @@ TEST_P(TypedAheadOfTheNotice, LeavesItUpAndTheFirstPromptEmpty)
     PtySession tool;
     tool.answer("\x1b[?2004$p", "\x1b[?2004;2$y");
     tool.answer("\x1b[?1007$p", "\x1b[?1007;2$y");
-    tool.answer("\x1b[c", c.beforeTheAnswer + "\x1b[?1;2c");
+    tool.answer("\x1b[c", c.beforeTheAnswer + c.attributes);
     // The tool starts once the file is there.
     ASSERT_TRUE(tool.start({"/bin/sh", "-c", "while [ ! -e " + go + " ]; do sleep 0.01; done; exec " ORBEL_TOOL_PATH},
                            24, 80, {c.plain ? "TERM=dumb" : "TERM=xterm"}));
@@ -295,7 +296,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, TypedAheadOfTheNotice,
                                            TypedAhead{"AnswersBeforeTheStart", "27 6 5 0.6\r", ""},
                                            TypedAhead{"EnterBeforeTheTerminalAnswers", "", "\r"},
                                            TypedAhead{"AnswersBeforeTheTerminalAnswers", "", "27 6 5 0.6\r"},
-                                           TypedAhead{"EnterBeforeThePlainNotice", "\r", "", true}),
+                                           TypedAhead{"EnterBeforeThePlainNotice", "\r", "", true},
+                                           TypedAhead{"EnterBeforeXtermsLongerAnswer", "", "\r", false,
+                                                      "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"}),
                          [](const ::testing::TestParamInfo<TypedAhead>& c) { return std::string(c.param.name); });
 
 // A terminal that never answers the tool's questions holds the notice up
