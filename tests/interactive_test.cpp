@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@ void startAtKeyWait(PtySession& tool, const std::string& after = "")
     startPastNotice(tool);
     tool.send("27 6 5 0.6" + after + "\r");
     ASSERT_TRUE(tool.waitFor("01001"));
+    ASSERT_TRUE(tool.waitForKeyMode());
     ASSERT_EQ(tool.waitExit(200), -1) << "the tool should wait for a key";
 }
 
@@ -153,6 +155,7 @@ TEST_F(AtTerminal, SequencesThatDoNotCountKeepWaiting)
 {
     tool.send("27 6 5 0.6\r");
     ASSERT_TRUE(tool.waitFor("01001"));
+    ASSERT_TRUE(tool.waitForKeyMode());
     tool.send("\x1b[I\x1b[O\x1b[<0;3;4M");
     EXPECT_EQ(tool.waitExit(400), -1);
     tool.send("k");
@@ -185,6 +188,24 @@ TEST(KeyWait, ReportsDoNotCount)
     }
 }
 
+// Keys typed while the trace is still being printed came before the key
+// wait began, and do not end it. The trace is longer than the terminal
+// holds, and its output is not read while the keys are typed: it cannot
+// have ended before they are in.
+TEST(KeyWait, KeysTypedDuringTheTraceDoNotEndIt)
+{
+    PtySession tool;
+    startPastNotice(tool);
+    tool.send("27 6 20000 0.6\r");
+    ASSERT_TRUE(tool.waitFor(" 1   0    0.00000000"));
+    tool.send(" q\r\x1b[A");
+    ASSERT_TRUE(tool.waitFor("Result: Length: 20000; Bits:\r\n", 60000));
+    ASSERT_TRUE(tool.waitForKeyMode());
+    EXPECT_TRUE(tool.waitUntilInputTaken()) << "a key typed during the trace ended the wait";
+    tool.send("k");
+    EXPECT_EQ(tool.waitExit(), 0);
+}
+
 // How a signal (Ctrl+C among them) leaves the terminal, in each phase of the
 // run: signal_test.cpp.
 
@@ -204,6 +225,97 @@ TEST_F(AtTerminal, EndOfInputAtAPromptRunsTheDialogueToItsEnd)
 } // namespace
 
 namespace {
+
+// Keys typed before the notice could be seen: after the command line, before
+// the tool has started (a student who knows the answers, a paste that holds
+// the command), or before the terminal has answered what the tool asked it
+// as the box went up. None of them dismisses the notice, and no reply of
+// the terminal is echoed into an answer (this terminal answers the mode
+// questions as xterm does); a key pressed once the box is there dismisses
+// it. So too for the plain notice of a terminal that is sent no control
+// sequence, and so is asked nothing.
+struct TypedAhead {
+    const char* name;
+    std::string beforeTheStart;            // typed, and waiting in the terminal, before the tool starts
+    std::string beforeTheAnswer;           // typed just before the terminal answers the last question
+    bool plain = false;                    // TERM=dumb: the plain notice
+    std::string attributes = "\x1b[?1;2c"; // the terminal's answer to the last question
+};
+
+void PrintTo(const TypedAhead& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypedAheadOfTheNotice : public ::testing::TestWithParam<TypedAhead> {};
+
+TEST_P(TypedAheadOfTheNotice, LeavesItUpAndTheFirstPromptEmpty)
+{
+    const TypedAhead& c = GetParam();
+    const std::string go = "/tmp/orbel-go-" + std::to_string(::getpid());
+    ::unlink(go.c_str());
+    PtySession tool;
+    tool.answer("\x1b[?2004$p", "\x1b[?2004;2$y");
+    tool.answer("\x1b[?1007$p", "\x1b[?1007;2$y");
+    tool.answer("\x1b[c", c.beforeTheAnswer + c.attributes);
+    // The tool starts once the file is there.
+    ASSERT_TRUE(tool.start({"/bin/sh", "-c", "while [ ! -e " + go + " ]; do sleep 0.01; done; exec " ORBEL_TOOL_PATH},
+                           24, 80, {c.plain ? "TERM=dumb" : "TERM=xterm"}));
+    tool.send(c.beforeTheStart);
+    int queued = -1;
+    EXPECT_TRUE(orbel::testing::eventually([&] {
+        return ::ioctl(tool.terminal(), FIONREAD, &queued) == 0 && queued == static_cast<int>(c.beforeTheStart.size());
+    })) << "typed ahead, but not in the terminal's queue: "
+        << queued;
+    std::ofstream{go};
+    if (c.plain) {
+        ASSERT_TRUE(tool.waitFor("Press Enter to continue. "));
+    } else {
+        ASSERT_TRUE(tool.waitFor("\x1b[c")) << "the terminal was not asked for its device attributes";
+        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    }
+    ASSERT_TRUE(tool.waitUntilInputTaken());
+    ::unlink(go.c_str());
+    EXPECT_EQ(tool.output().find(expected_text::kBanner + "\r\n"), std::string::npos) << "the notice was dismissed";
+    tool.send("\r");
+    const std::string banner = expected_text::kBanner + "\r\n";
+    ASSERT_TRUE(tool.waitFor(banner + expected_text::kPromptX));
+    tool.forgetOutputThrough(banner);
+    tool.send("27 6 5 0.6\r");
+    ASSERT_TRUE(tool.waitFor("Bits:\r\n01001"));
+    EXPECT_EQ(tool.output().find(expected_text::kPromptX + "27 6 5 0.6\r\n" + expected_text::kPromptXLength), 0u)
+        << "the first prompt got an answer:\n"
+        << tool.output();
+    ASSERT_TRUE(tool.waitForKeyMode());
+    tool.send("q");
+    EXPECT_EQ(tool.waitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, TypedAheadOfTheNotice,
+                         ::testing::Values(TypedAhead{"EnterBeforeTheStart", "\r", ""},
+                                           TypedAhead{"AnswersBeforeTheStart", "27 6 5 0.6\r", ""},
+                                           TypedAhead{"EnterBeforeTheTerminalAnswers", "", "\r"},
+                                           TypedAhead{"AnswersBeforeTheTerminalAnswers", "", "27 6 5 0.6\r"},
+                                           TypedAhead{"EnterBeforeThePlainNotice", "\r", "", true},
+                                           TypedAhead{"EnterBeforeXtermsLongerAnswer", "", "\r", false,
+                                                      "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"}),
+                         [](const ::testing::TestParamInfo<TypedAhead>& c) { return std::string(c.param.name); });
+
+// A terminal that never answers the tool's questions holds the notice up
+// only for a moment: Enter, pressed again and again, dismisses it soon.
+TEST(TerminalThatNeverAnswers, DoesNotHoldTheNoticeUp)
+{
+    PtySession tool;
+    tool.answer("\x1b[c", "");
+    ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH));
+    ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+    EXPECT_TRUE(orbel::testing::eventually([&] {
+        tool.send("\r");
+        return tool.waitFor(expected_text::kBanner, 50);
+    })) << "never dismissed";
+    tool.signal(SIGTERM);
+    EXPECT_EQ(tool.waitExit(), 128 + SIGTERM);
+}
 
 // A terminal that cannot address the cursor (an editor's shell buffer, an
 // IDE's console, a `script` log): the bytes the tool sends it, recorded
@@ -348,7 +460,7 @@ TEST(NoticeInALocale, TheBoxIsInTheTerminalsCharacterSet)
                                                                                 << text;
             EXPECT_NE(text.find("| "), std::string::npos) << text;
             EXPECT_EQ(text.find("\xe2\x94"), std::string::npos) << "a box-drawing character of UTF-8:\n"
-                                                                 << text;
+                                                                << text;
         }
         tool.send("\r");
         ASSERT_TRUE(tool.waitFor(expected_text::kBanner));
@@ -362,15 +474,16 @@ namespace {
 // Terminals whose descriptions have no alternate screen: vt100 (nor a
 // mouse, nor a cursor to hide) and the Linux console (a mouse and a cursor
 // to hide). The tool sends no private mode that the description lacks and
-// runs the dialogue in place.
+// runs the dialogue in place. Both are asked for their device attributes,
+// which is no private mode, and which a vt100 answers.
 TEST(TerminalWithoutAlternateScreen, GetsNoModeItsDescriptionLacks)
 {
     const struct {
         const char* term;
         std::vector<std::string> sent, notSent;
     } cases[] = {
-        {"vt100", {}, {"\x1b[?1049", "\x1b[?1000", "\x1b[?1006", "\x1b[?25"}},
-        {"linux", {"\x1b[?1000h\x1b[?1006h", "\x1b[?25l"}, {"\x1b[?1049"}},
+        {"vt100", {"\x1b[c"}, {"\x1b[?1049", "\x1b[?1000", "\x1b[?1006", "\x1b[?25", "\x1b[?2004", "\x1b[?1007"}},
+        {"linux", {"\x1b[?1000h\x1b[?1006h", "\x1b[?25l", "\x1b[c"}, {"\x1b[?1049", "\x1b[?2004", "\x1b[?1007"}},
     };
     int found = 0;
     for (const auto& c : cases) {
@@ -403,52 +516,77 @@ TEST(TerminalWithoutAlternateScreen, GetsNoModeItsDescriptionLacks)
 
 namespace {
 
-// A shell may leave bracketed paste on, and a terminal in line mode then
-// echoes the marks of a paste at the prompts (^[[200~). The tool asks the
-// terminal (this test answers as the terminal would) and, where the mode is
-// on, switches it off for the run and on again at its end, however the run
-// ends.
-TEST(BracketedPaste, IsOffWhileTheDialogueReadsWhereTheTerminalHadItOn)
+// Two modes of the terminal put bytes into the answers that no one typed:
+// bracketed paste (2004), left on by a shell, frames a paste with marks
+// that a terminal in line mode echoes at the prompts (^[[200~); alternate
+// scroll (1007), a common default of desktop terminals, turns the wheel into
+// Up and Down on the alternate screen. The tool asks the terminal (this test
+// answers as the terminal would) and, where a mode is on, switches it off
+// for the run: on again whenever the terminal is put back (at the end,
+// however the run ends, and at a stop), off again when the run goes on.
+TEST(TerminalModes, AreOffWhileTheDialogueReadsWhereTheTerminalHadThemOn)
 {
-    const std::string off = "\x1b[?2004l";
-    const std::string on = "\x1b[?2004h";
+    enum class Ending { normal,
+                        bySignal,
+                        stoppedAndContinued };
     const struct {
         const char* name;
-        std::string reply;
+        const char* value; // of the reply ESC [ ? mode ; value $ y; null: none
         bool switched;
-        bool bySignal;
+        Ending ending;
     } cases[] = {
-        {"on", "\x1b[?2004;1$y", true, false},
-        {"on, ended by SIGTERM", "\x1b[?2004;1$y", true, true},
-        {"off", "\x1b[?2004;2$y", false, false},
-        {"no reply", "", false, false},
+        {"on", "1", true, Ending::normal},
+        {"on for good", "3", true, Ending::normal},
+        {"on, ended by SIGTERM", "1", true, Ending::bySignal},
+        {"on, stopped and continued at a prompt", "1", true, Ending::stoppedAndContinued},
+        {"off", "2", false, Ending::normal},
+        {"unknown to the terminal", "0", false, Ending::normal},
+        {"no reply", nullptr, false, Ending::normal},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        PtySession tool;
-        ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {"TERM=xterm"}));
-        ASSERT_TRUE(tool.waitFor("\x1b[?2004$p")) << "the terminal was not asked";
-        tool.send(c.reply);
-        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
-        if (c.switched) {
-            ASSERT_TRUE(tool.waitFor(off));
-        }
-        tool.send("\r");
-        ASSERT_TRUE(tool.waitFor("decoder\r\nInput x (dec): "));
-        if (c.bySignal) {
-            tool.signal(SIGTERM);
-            EXPECT_EQ(tool.waitExit(), 128 + SIGTERM);
-        } else {
-            ASSERT_NO_FATAL_FAILURE(finishWorkedExample(tool));
-        }
-        const std::string& out = tool.output();
-        const std::size_t banner = out.find("decoder\r\n");
-        if (c.switched) {
-            EXPECT_LT(out.find(off), banner) << "still on at the prompts";
-            EXPECT_GT(out.rfind(on), out.rfind(off)) << "not on again at the end";
-        } else {
-            EXPECT_EQ(out.find(off), std::string::npos);
-            EXPECT_EQ(out.find(on), std::string::npos);
+    for (const std::string mode : {"2004", "1007"}) {
+        const std::string off = "\x1b[?" + mode + "l";
+        const std::string on = "\x1b[?" + mode + "h";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(mode + " " + c.name);
+            PtySession tool;
+            if (c.value != nullptr) {
+                tool.answer("\x1b[?" + mode + "$p", "\x1b[?" + mode + ";" + c.value + "$y");
+            }
+            ASSERT_TRUE(tool.start(ORBEL_TOOL_PATH, 24, 80, {"TERM=xterm"}));
+            ASSERT_TRUE(tool.waitFor("\x1b[?" + mode + "$p")) << "the terminal was not asked";
+            ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+            if (c.switched) {
+                ASSERT_TRUE(tool.waitFor(off));
+            }
+            tool.send("\r");
+            ASSERT_TRUE(tool.waitFor("decoder\r\nInput x (dec): "));
+            if (c.ending == Ending::stoppedAndContinued) {
+                // The stop is discarded (the tool's process group has no
+                // shell to continue it), but the terminal is put back first.
+                const std::size_t before = tool.output().size();
+                tool.signal(SIGTSTP);
+                EXPECT_TRUE(orbel::testing::eventually([&] {
+                    tool.drain(10);
+                    const std::size_t putBack = tool.output().find(on, before);
+                    return putBack != std::string::npos && tool.output().find(off, putBack) != std::string::npos;
+                })) << "not put back at the stop and switched off again";
+                tool.signal(SIGCONT);
+            }
+            if (c.ending == Ending::bySignal) {
+                tool.signal(SIGTERM);
+                EXPECT_EQ(tool.waitExit(), 128 + SIGTERM);
+            } else {
+                ASSERT_NO_FATAL_FAILURE(finishWorkedExample(tool));
+            }
+            const std::string& out = tool.output();
+            const std::size_t banner = out.find("decoder\r\n");
+            if (c.switched) {
+                EXPECT_LT(out.find(off), banner) << "still on at the prompts";
+                EXPECT_GT(out.rfind(on), out.rfind(off)) << "not on again at the end";
+            } else {
+                EXPECT_EQ(out.find(off), std::string::npos);
+                EXPECT_EQ(out.find(on), std::string::npos);
+            }
         }
     }
 }

@@ -64,7 +64,7 @@ const ScanCase kScans[] = {
     // UTF-8 character; it is the report's all the same.
     {"X10 mouse wheel past column 95", "\x1b[Ma\xe8\x34", KeyScan::ignored, 6},
     {"CSI cut by a control byte", "\x1b[1\x03", KeyScan::ignored, 3},
-    {"overlong CSI", "\x1b[" + std::string(40, '1'), KeyScan::ignored, orbel::kMaxSequence},
+    {"overlong CSI", "\x1b[" + std::string(orbel::kMaxSequence + 8, '1'), KeyScan::ignored, orbel::kMaxSequence},
     {"Shift+Tab", "\x1b[Z", KeyScan::key, 3},
     {"F13", "\x1b[25~", KeyScan::key, 5},
     {"F16", "\x1b[29~", KeyScan::key, 5},
@@ -81,6 +81,9 @@ const ScanCase kScans[] = {
     {"cursor-position report at the top left", "\x1b[1;1R", KeyScan::ignored, 6},
     {"cursor-position report in column 17", "\x1b[1;17R", KeyScan::ignored, 7},
     {"ANSI mode report", "\x1b[1;2$y", KeyScan::ignored, 7},
+    {"DEC private mode report", "\x1b[?1007;1$y", KeyScan::ignored, 11},
+    {"device attributes", "\x1b[?1;2c", KeyScan::ignored, 7},
+    {"xterm's device attributes", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", KeyScan::ignored, 35},
     {"colour reply ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07", KeyScan::ignored, 24},
     {"colour reply ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\", KeyScan::ignored, 25},
     {"colour reply under way", "\x1b]11;rgb:00", KeyScan::incomplete, 0},
@@ -233,7 +236,7 @@ TEST(FeedKeyByte, EndsOnTheFirstKeyThatCounts)
     EXPECT_EQ(feedUntilKey("\x1b[I\x1b[200~\x1b[<0;1;1M\x1b[M !!q"), 25u);
     EXPECT_EQ(feedUntilKey("\x1b[Oz"), 4u);
     // A sequence too long to be a key is passed over to its final byte.
-    EXPECT_EQ(feedUntilKey("\x1b[" + std::string(40, '1') + "~k"), 44u);
+    EXPECT_EQ(feedUntilKey("\x1b[" + std::string(orbel::kMaxSequence + 8, '1') + "~k"), orbel::kMaxSequence + 12);
 }
 
 TEST(FeedKeyByte, PassesOverReportsOfEveryLength)

@@ -272,6 +272,7 @@ TEST(StreamFaults, ClosedDescriptorAtATerminal)
             tool.send("27 6 5 0.6\r");
             tool.drain(300);
         }
+        ASSERT_TRUE(tool.waitForKeyMode());
         tool.send("k");
         EXPECT_EQ(tool.waitExit(), 0);
         EXPECT_EQ(tool.output().find(kBanner) == std::string::npos, fd == 1) << tool.output();
@@ -293,6 +294,7 @@ TEST(StreamFaults, NonBlockingTerminal)
     }
     EXPECT_NE(tool.output().find(" 5   1    0.41184000    0.03456000\r\nResult: Length: 5; Bits:\r\n01001"),
               std::string::npos);
+    ASSERT_TRUE(tool.waitForKeyMode());
     tool.send("k");
     EXPECT_EQ(tool.waitExit(), 0);
 }
@@ -347,6 +349,7 @@ TEST(StreamFaults, ResumeJustBeforeAWaitRedraws)
         << "not drawn again";
     tool.send("6 5 0.6\r");
     ASSERT_TRUE(tool.waitFor("01001"));
+    ASSERT_TRUE(tool.waitForKeyMode());
     tool.send("k");
     EXPECT_EQ(tool.waitExit(), 0);
 }
@@ -361,6 +364,7 @@ TEST(StreamFaults, PasteAtAPrompt)
     ASSERT_TRUE(tool.waitFor("01001"));
     EXPECT_EQ(tool.output().find("Please enter"), std::string::npos);
     EXPECT_NE(tool.output().find("Result: Length: 5; Bits:"), std::string::npos);
+    ASSERT_TRUE(tool.waitForKeyMode());
     tool.send("k");
     EXPECT_EQ(tool.waitExit(), 0);
 }

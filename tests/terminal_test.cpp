@@ -342,6 +342,7 @@ TEST_F(Terminal, OutputToAFileStaysThere)
     run.answer(orbel::testing::kWorkedExampleLine);
     run.waitUntil([&] { return readFile(output).find("01001") != std::string::npos; });
     EXPECT_EQ(term.screen().find(kBanner), std::string::npos) << "the dialogue reached the terminal";
+    ASSERT_TRUE(term.waitForKeyMode());
     term.key("x");
     run.expectTerminalRestored();
     EXPECT_EQ(readFile(output), readFile(ORBEL_TRANSCRIPTS "/worked-example.out"));
@@ -583,6 +584,32 @@ struct Burst {
 void PrintTo(const Burst& b, std::ostream* os)
 {
     *os << b.name;
+}
+
+// The answers typed at the shell right after the command, before the tool
+// has started, as a student who knows them does: they were typed before the
+// notice could be seen, so none of them dismisses it (the Space after 27
+// would) or answers a prompt. The tool starts once they wait in the
+// terminal (the shell has echoed them).
+TEST_F(Terminal, AnswersTypedBeforeTheStartLeaveTheNoticeUp)
+{
+    const std::string go = run.tempPath("go");
+    ToolStart how;
+    how.launcher = "while [ ! -e " + go + " ]; do sleep 0.02; done; ";
+    ASSERT_NO_FATAL_FAILURE(run.startTool(how));
+    run.answer(orbel::testing::kWorkedExampleLine);
+    ASSERT_TRUE(run.waitForScreen("\n" + orbel::testing::kWorkedExampleLine + "\n")) << term.screen();
+    std::ofstream{go};
+    ASSERT_NO_FATAL_FAILURE(run.waitForNotice());
+    ASSERT_TRUE(term.waitUntilInputTaken(run.tool()));
+    EXPECT_NE(term.screen().find(kOk), std::string::npos) << "the notice was dismissed:\n"
+                                                          << term.screen();
+    ASSERT_NO_FATAL_FAILURE(run.dismissNotice());
+    ASSERT_TRUE(term.waitUntilInputTaken(run.tool()));
+    EXPECT_EQ(splitLines(term.screen()).at(1), "Input x (dec):") << "the prompt got an answer";
+    ASSERT_NO_FATAL_FAILURE(run.runWorkedExample());
+    term.key("q");
+    run.expectTerminalRestored(orbel::testing::kWorkedExampleLine);
 }
 
 // Type-ahead into the notice: the key that dismisses the box is the last

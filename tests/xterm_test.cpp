@@ -1,8 +1,12 @@
-// What a real terminal does on a resize, in xterm on a virtual display of
-// the test's own: xterm cuts the lines that a narrower window does not
+// What a real terminal does, in xterm on a virtual display of the test's
+// own. On a resize xterm cuts the lines that a narrower window does not
 // hold, so the tool must draw its screen again, at the notice, at a prompt
 // and at the key wait; and a resize during the notice must leave the
-// shell's screen to come back whole at the end.
+// shell's screen to come back whole at the end. With its alternateScroll
+// resource on, xterm turns the mouse wheel into Up and Down on the
+// alternate screen, which the tool must switch off for the run.
+#include "support/clock.h"
+#include "support/input_wait.h"
 #include "support/run_phase.h"
 #include "support/tmux_session.h"
 #include "support/xterm_session.h"
@@ -10,7 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -134,6 +142,65 @@ TEST_F(Xterm, AResizeDuringTheNoticeLeavesTheShellsScreenToComeBack)
     const std::size_t sixth = expected.find("shell line 5\n") + std::string("shell line 5\n").size();
     expected.insert(sixth, "[done]");
     EXPECT_EQ(term.waitForScreen([&](const std::string& s) { return s == expected; }), expected);
+}
+
+// The wheel in a terminal that would send it as Up and Down (xterm's
+// alternateScroll, the default of many desktop terminals): at a prompt it
+// puts nothing into the answer, at the key wait it does not end the run,
+// and once the run is over the terminal has the mode on again, as a shell
+// asks it (DECRQM) after the tool.
+TEST_F(Xterm, TheWheelIsNoKeyWhereTheTerminalWouldSendItAsArrows)
+{
+    XtermSession term;
+    char dir[] = "/tmp/orbel-wheel-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string pidFile = std::string(dir) + "/pid";
+    const std::string replyFile = std::string(dir) + "/reply";
+    const std::string tool = "sh -c 'echo $$ > " + pidFile + "; exec " + ORBEL_TOOL_PATH + "'";
+    const std::string askTheMode = "stty raw -echo min 0 time 50; printf '\033[?1007$p'; dd bs=64 count=1 2>/dev/null > " +
+                                   replyFile + ".part; mv " + replyFile + ".part " + replyFile + "; stty sane";
+    ASSERT_TRUE(term.start(tool + "; " + askTheMode + "; exec sleep 600", 80, 24, "C.UTF-8",
+                           {"XTerm*alternateScroll: true"}));
+    const std::string missing = reach(term, Phase::prompt);
+    ASSERT_EQ(missing, "") << "never reached " << missing;
+
+    term.wheel(true);
+    term.wheel(false);
+    term.type("6 5 0.6\r");
+    const std::string result = term.waitForScreen(
+        [](const std::string& s) { return s.find("Bits:\n01001") != std::string::npos; });
+    EXPECT_NE(result.find("Input x (dec): 27\nInput x length (dec): 6 5 0.6\n"), std::string::npos)
+        << "the wheel reached the answer:\n"
+        << result;
+    ASSERT_NE(result.find("Bits:\n01001"), std::string::npos) << result;
+
+    pid_t process = -1;
+    std::ifstream(pidFile) >> process;
+    ASSERT_GT(process, 0);
+    term.wheel(true);
+    term.wheel(false);
+    term.screen(); // xterm has handled the wheel once it has made the dump
+    const int terminal = ::open(("/proc/" + std::to_string(process) + "/fd/0").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    EXPECT_TRUE(orbel::testing::eventually([&] {
+        int queued = -1;
+        return terminal >= 0 && ::ioctl(terminal, FIONREAD, &queued) == 0 && queued == 0 &&
+               orbel::testing::waitingForInput(process);
+    })) << "the wheel ended the key wait";
+    if (terminal >= 0) {
+        ::close(terminal);
+    }
+
+    term.key("q");
+    std::string reply;
+    orbel::testing::eventually([&] {
+        std::ifstream file(replyFile, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        reply = text.str();
+        return !reply.empty();
+    });
+    EXPECT_EQ(reply, "\x1b[?1007;1$y") << "alternate scroll not on again after the run";
+    std::system(("rm -rf " + shellQuote(dir)).c_str());
 }
 
 } // namespace

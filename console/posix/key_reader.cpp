@@ -12,13 +12,6 @@ namespace orbel::posix {
 
 namespace {
 
-long long nowMs()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC, &t);
-    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
-
 KeyEvent eventOf(KeyEventKind kind)
 {
     KeyEvent e{};
@@ -28,13 +21,20 @@ KeyEvent eventOf(KeyEventKind kind)
 
 } // namespace
 
+long long keyClockMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 KeyReader makeKeyReader()
 {
     KeyReader r{};
     return r;
 }
 
-KeyEvent readKeyEvent(KeyReader& r)
+KeyEvent readKeyEvent(KeyReader& r, long long deadlineMs)
 {
     for (;;) {
         KeyEvent e{};
@@ -50,13 +50,21 @@ KeyEvent readKeyEvent(KeyReader& r)
         // a storm of them cannot hold it back.
         int timeout = -1;
         if (r.buffer.count > 0) {
-            const long long left = r.deadlineMs - nowMs();
+            const long long left = r.deadlineMs - keyClockMs();
             if (left <= 0) {
                 takeKeySequence(r.buffer, true, e.sequence);
                 e.kind = KeyEventKind::key;
                 return e;
             }
             timeout = static_cast<int>(left);
+        }
+        if (deadlineMs >= 0) {
+            long long left = deadlineMs - keyClockMs();
+            if (left <= 0) {
+                return eventOf(KeyEventKind::timedOut);
+            }
+            left = left > 60000 ? 60000 : left; // waited for again as it runs out
+            timeout = timeout < 0 || left < timeout ? static_cast<int>(left) : timeout;
         }
         // The flags are looked at with the signals that set them blocked, and
         // the wait lets them in only while it waits (ppoll), so that one that
@@ -95,7 +103,7 @@ KeyEvent readKeyEvent(KeyReader& r)
         }
         r.rawNext = 0;
         r.rawEnd = static_cast<std::size_t>(n);
-        r.deadlineMs = nowMs() + kSequenceTimeoutMs;
+        r.deadlineMs = keyClockMs() + kSequenceTimeoutMs;
     }
 }
 

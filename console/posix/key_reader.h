@@ -19,11 +19,12 @@ namespace orbel::posix {
 inline constexpr int kSequenceTimeoutMs = 100;
 
 enum class KeyEventKind {
-    key,     // a key press that counts; its bytes are in `sequence`
-    other,   // a sequence that does not count (a mouse or other report)
-    resized, // the terminal's size changed
-    resumed, // the tool came back to the foreground after a stop
-    gone,    // the terminal is gone, or cannot be read
+    key,      // a key press that counts; its bytes are in `sequence`
+    other,    // a sequence that does not count (a mouse or other report)
+    resized,  // the terminal's size changed
+    resumed,  // the tool came back to the foreground after a stop
+    gone,     // the terminal is gone, or cannot be read
+    timedOut, // nothing came by the caller's deadline
 };
 
 struct KeyEvent {
@@ -42,7 +43,14 @@ struct KeyReader {
 // A reader with nothing read yet.
 KeyReader makeKeyReader();
 
-// Waits for the next event, as long as it takes.
-KeyEvent readKeyEvent(KeyReader& reader);
+// The time of the monotonic clock, in milliseconds: what readKeyEvent's
+// deadlines are measured in.
+long long keyClockMs();
+
+// Waits for the next event: as long as it takes, or until `deadlineMs`
+// (keyClockMs's time) where that is 0 or more, then KeyEventKind::timedOut.
+// A sequence read whole before the deadline is handed out even after it;
+// one still under way stays in the reader.
+KeyEvent readKeyEvent(KeyReader& reader, long long deadlineMs = -1);
 
 } // namespace orbel::posix

@@ -23,7 +23,8 @@
 // Sequences that do not count: every other CSI sequence (focus reports
 // ESC [ I and ESC [ O, bracketed-paste marks ESC [ 200~ and ESC [ 201~,
 // SGR mouse reports ESC [ < ... M or m, cursor-position reports
-// ESC [ row ; column R), X10 mouse reports ESC [ M followed by three bytes,
+// ESC [ row ; column R, mode reports ESC [ ? mode ; value $ y, device
+// attributes ESC [ ? ... c), X10 mouse reports ESC [ M followed by three bytes,
 // and the terminal's control strings (colour and other replies), ESC ] ...,
 // ESC P ..., ESC _ ..., ESC ^ ... and ESC X ..., each up to BEL or ESC \.
 // ESC [ R is F3 or a cursor-position report (see kTerminalKeys).
@@ -38,7 +39,10 @@
 
 namespace orbel {
 
-inline constexpr std::size_t kMaxSequence = 32;
+// Room for the longest sequence the tool must see whole: a terminal's
+// device attributes (ESC [ ? 64 ; 1 ; 2 ; 6 ; 9 ; 15 ; ... c, 35 bytes from
+// xterm), the reply that says all the replies the tool asked for are in.
+inline constexpr std::size_t kMaxSequence = 64;
 
 // How terminals send a key, as the final byte or the numbers of a CSI
 // sequence (0 where the key has no such form).

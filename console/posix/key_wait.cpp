@@ -31,7 +31,9 @@ void endTheLineInPlace()
 
 void waitForKey()
 {
-    if (!posix::enterKeyMode()) {
+    // Only a key pressed once the wait has begun ends it: one typed during
+    // the trace, or before it, was not meant for a result not yet shown.
+    if (!posix::enterKeyMode(posix::PendingInput::discard)) {
         return;
     }
     posix::KeyReader reader = posix::makeKeyReader();

@@ -36,6 +36,10 @@ namespace {
 
 constexpr char kPlainPrompt[] = "Press Enter to continue. ";
 
+// How long the box waits for the terminal's replies before it takes keys:
+// short enough not to be noticed where a terminal never answers.
+constexpr int kRepliesWaitMs = 100;
+
 // The bytes of the frame being drawn: one frame at a time, in static
 // storage rather than on a stack that may be small, written to the terminal
 // at once when the frame is done (or in parts, where a frame of a very large
@@ -327,11 +331,48 @@ void draw(BoxState& s)
     }
 }
 
+// What the terminal sends up to its answer to the last of the requests
+// askTerminalModes made, read while the box is up: the replies before it
+// are taken, and every key and mouse report before it is dropped, as it was
+// typed before the box could be seen (the terminal answers in order, and the
+// requests went out ahead of the box). Where that answer has not come within
+// kRepliesWaitMs, what the terminal holds is thrown away and the box takes
+// keys all the same; a reply that comes later is taken by the box's own loop.
+// False where the terminal is gone.
+bool awaitReplies(BoxState& state, KeyReader& reader)
+{
+    const long long deadline = keyClockMs() + kRepliesWaitMs;
+    for (;;) {
+        const KeyEvent e = readKeyEvent(reader, deadline);
+        switch (e.kind) {
+        case KeyEventKind::gone: return false;
+        case KeyEventKind::timedOut:
+            discardTypedAhead();
+            reader = makeKeyReader();
+            return true;
+        case KeyEventKind::resized:
+        case KeyEventKind::resumed:
+            if (state.addressable || e.kind == KeyEventKind::resumed) {
+                draw(state);
+            }
+            break;
+        case KeyEventKind::other:
+            if (takeTerminalReply(e.sequence.bytes, e.sequence.length) == TerminalReply::deviceAttributes) {
+                return true;
+            }
+            break;
+        case KeyEventKind::key: break;
+        }
+    }
+}
+
 } // namespace
 
 void showMessageBox(const char* text, const char* caption)
 {
-    if (!enterKeyMode()) {
+    // What was typed before the notice is dropped: the box is dismissed only
+    // by a key pressed once it is there.
+    if (!enterKeyMode(PendingInput::discard)) {
         return; // no terminal
     }
     static BoxState state; // large; one box at a time
@@ -356,17 +397,21 @@ void showMessageBox(const char* text, const char* caption)
     }
     setCursorVisible(false);
     setMouseReporting(true);
-    askBracketedPaste(); // the reply comes as a sequence while the box is up
     takeResize();
     takeResumed();
+    // The requests go out before the box, so that the terminal answers them
+    // before it shows the box, and a key pressed once the box is there comes
+    // after the answers.
+    const bool asked = askTerminalModes();
     draw(state);
 
     KeyReader reader = makeKeyReader();
+    const bool there = !asked || awaitReplies(state, reader); // the terminal
     bool dismissed = false;
     // A button acts on its release after a press on it, as on a desktop; so
     // the release is read here and never reaches the dialogue's input.
     bool pressed = false;
-    while (!dismissed) {
+    while (there && !dismissed) {
         const KeyEvent e = readKeyEvent(reader);
         if (e.kind == KeyEventKind::gone) {
             break;
@@ -377,9 +422,8 @@ void showMessageBox(const char* text, const char* caption)
             }
             continue;
         }
-        if (e.kind == KeyEventKind::other && reportsBracketedPasteOn(e.sequence.bytes, e.sequence.length)) {
-            bracketedPasteWasOn();
-            continue;
+        if (e.kind == KeyEventKind::other && takeTerminalReply(e.sequence.bytes, e.sequence.length) != TerminalReply::none) {
+            continue; // a late reply
         }
         BoxAction action = BoxAction::none;
         if (e.kind == KeyEventKind::key) {

@@ -11,6 +11,14 @@
 //                    ESC [ ? 2004 ; 1 $ y where it is (2: off)
 //   ESC [ ? 2004 l   bracketed paste off
 //   ESC [ ? 2004 h   bracketed paste on again
+//   ESC [ ? 1007 $ p ask whether alternate scroll (the wheel sent as Up and
+//                    Down on the alternate screen) is on; the answer is
+//                    ESC [ ? 1007 ; 1 $ y where it is
+//   ESC [ ? 1007 l   alternate scroll off
+//   ESC [ ? 1007 h   alternate scroll on again
+//   ESC [ c          ask for the primary device attributes, which every
+//                    terminal answers (ESC [ ? 1 ; 2 c, say): sent after
+//                    the questions above, its answer comes after theirs
 //   CAN (0x18)       cancel an escape sequence under way: sent before the
 //                    modes are put back, as a signal may have cut into the
 //                    middle of a sequence
@@ -18,7 +26,8 @@
 //                    own screen made empty: clearOwnScreen)
 // None of them is sent to a terminal that cannot address the cursor, and
 // the alternate screen, mouse reporting and the hidden cursor only to one
-// whose description has them (terminalTraitsOf).
+// whose description has them (terminalTraitsOf); the questions of two modes
+// ($ p), and so the modes themselves, only to one with an alternate screen.
 #include "terminal.h"
 
 #include <atomic>
@@ -52,6 +61,7 @@ enum Mode { alternateScreen,
             mouse,
             cursorHidden,
             pasteMarksOff,
+            wheelKeysOff,
             kModeCount };
 
 // State shared with the signal handlers. The tool's own flow changes it only
@@ -155,8 +165,10 @@ void unstall(int stalls)
     }
 }
 
-// Switches one mode on, the flag first. False where key mode cannot be set.
-bool switchOn(Mode m)
+// Switches one mode on, the flag first. `when` is how key mode begins:
+// TCSANOW, or TCSAFLUSH to throw away what was typed and not read. False
+// where key mode cannot be set.
+bool switchOn(Mode m, int when = TCSANOW)
 {
     switch (m) {
     case alternateScreen:
@@ -179,7 +191,7 @@ bool switchOn(Mode m)
         // The saved mode is whole before the flag says that it is to be put back.
         std::atomic_signal_fence(std::memory_order_release);
         g_has[m] = 1;
-        return setMode(TCSANOW, g_keyModeSettings) == 0;
+        return setMode(when, g_keyModeSettings) == 0;
     }
     case mouse:
         g_has[m] = 1;
@@ -192,6 +204,10 @@ bool switchOn(Mode m)
     case pasteMarksOff:
         g_has[m] = 1;
         sendText("\x1b[?2004l");
+        return true;
+    case wheelKeysOff:
+        g_has[m] = 1;
+        sendText("\x1b[?1007l");
         return true;
     case kModeCount:
         break;
@@ -219,6 +235,9 @@ void switchOff(Mode m, int when)
     case pasteMarksOff:
         sendText("\x1b[?2004h");
         break;
+    case wheelKeysOff:
+        sendText("\x1b[?1007h");
+        break;
     case kModeCount:
         break;
     }
@@ -230,7 +249,8 @@ void switchOff(Mode m, int when)
 void putBack(bool withMode)
 {
     std::atomic_signal_fence(std::memory_order_acquire); // the saved mode, as published
-    if (g_has[alternateScreen] != 0 || g_has[mouse] != 0 || g_has[cursorHidden] != 0 || g_has[pasteMarksOff] != 0) {
+    if (g_has[alternateScreen] != 0 || g_has[mouse] != 0 || g_has[cursorHidden] != 0 || g_has[pasteMarksOff] != 0 ||
+        g_has[wheelKeysOff] != 0) {
         sendText("\x18");
     }
     for (int m = kModeCount - 1; m >= 0; --m) {
@@ -681,7 +701,7 @@ void clearOwnScreen()
     }
 }
 
-bool enterKeyMode()
+bool enterKeyMode(PendingInput pending)
 {
     if (!waitUntilForeground()) {
         return false;
@@ -693,9 +713,12 @@ bool enterKeyMode()
     }
     g_want[keyMode] = 1;
     if (g_has[keyMode] != 0) {
+        if (pending == PendingInput::discard && foreground()) {
+            ::tcflush(g_fd, TCIFLUSH);
+        }
         return true;
     }
-    if (foreground() && switchOn(keyMode)) {
+    if (foreground() && switchOn(keyMode, pending == PendingInput::discard ? TCSAFLUSH : TCSANOW)) {
         return true;
     }
     // Not to be had: nothing is left half set.
@@ -732,22 +755,49 @@ void setCursorVisible(bool visible)
     }
 }
 
-void askBracketedPaste()
+bool askTerminalModes()
 {
-    if (terminalCanAddress() && terminalTraits().alternateScreen) {
-        writeTerminal("\x1b[?2004$p");
+    if (!terminalCanAddress()) {
+        return false;
     }
+    // In one write, so that nothing the tool sends comes between them.
+    if (terminalTraits().alternateScreen) {
+        writeTerminal("\x1b[?2004$p\x1b[?1007$p\x1b[c");
+    } else {
+        writeTerminal("\x1b[c");
+    }
+    return true;
 }
 
-bool reportsBracketedPasteOn(const unsigned char* reply, std::size_t length)
+TerminalReply takeTerminalReply(const unsigned char* reply, std::size_t length)
 {
-    static const char kOn[] = "\x1b[?2004;1$y";
-    return length == sizeof kOn - 1 && std::memcmp(reply, kOn, length) == 0;
-}
-
-void bracketedPasteWasOn()
-{
-    want(pasteMarksOff, true);
+    // ESC [ ? then digits and ';' only, then c.
+    if (length >= 4 && std::memcmp(reply, "\x1b[?", 3) == 0 && reply[length - 1] == 'c') {
+        std::size_t i = 3;
+        while (i < length - 1 && ((reply[i] >= '0' && reply[i] <= '9') || reply[i] == ';')) {
+            ++i;
+        }
+        if (i == length - 1) {
+            return TerminalReply::deviceAttributes;
+        }
+    }
+    // ESC [ ? mode ; value $ y, with value 1 (set) or 3 (set for good; the
+    // switch then changes nothing, and costs nothing).
+    static const struct {
+        const char* prefix;
+        Mode off;
+    } kReports[] = {{"\x1b[?2004;", pasteMarksOff}, {"\x1b[?1007;", wheelKeysOff}};
+    for (const auto& report : kReports) {
+        const std::size_t n = std::strlen(report.prefix);
+        if (length == n + 3 && std::memcmp(reply, report.prefix, n) == 0 && reply[n + 1] == '$' &&
+            reply[n + 2] == 'y') {
+            if (reply[n] == '1' || reply[n] == '3') {
+                want(report.off, true);
+            }
+            return TerminalReply::modeReport;
+        }
+    }
+    return TerminalReply::none;
 }
 
 bool terminalSize(int& rows, int& columns)

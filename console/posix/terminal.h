@@ -2,7 +2,7 @@
 //
 // Everything the tool changes on the terminal is asked for here and nowhere
 // else: its mode (key mode), the alternate screen, mouse reporting, the
-// cursor's visibility and bracketed paste. For each the module keeps what
+// cursor's visibility, bracketed paste and alternate scroll. For each the module keeps what
 // the tool wants and what the terminal has now. "Has" always over-states: it is set before a mode is
 // switched on and cleared only after it is switched off, so a signal that
 // comes in between puts back too much rather than too little. The changes
@@ -98,17 +98,20 @@ bool inOwnScreen();
 // the tool has no screen of its own.
 void clearOwnScreen();
 
+// What becomes of what was typed but not read when key mode begins or ends.
+enum class PendingInput { keep,
+                          discard };
+
 // Switches the terminal to key mode: no echo, no line editing, no signal
 // keys (Ctrl+C, Ctrl+Z, Ctrl+\ arrive as bytes), no flow control (Ctrl+S and
 // Ctrl+Q arrive as bytes), no translation of CR, reads of single bytes. Waits
 // first while the tool is a background job. The mode the terminal has is
-// saved first (again at each resume). False where there is no terminal or
-// its mode cannot be set.
-bool enterKeyMode();
-
-// What becomes of what was typed but not read when key mode ends.
-enum class PendingInput { keep,
-                          discard };
+// saved first (again at each resume). With PendingInput::discard,
+// everything typed and not yet read is thrown away as the mode changes, in
+// one step (TCSAFLUSH), so that only keys pressed from then on are read: a
+// key typed ahead of a wait must not end it. False where there is no
+// terminal or its mode cannot be set.
+bool enterKeyMode(PendingInput pending);
 
 // Puts back the mode saved by enterKeyMode. With PendingInput::discard,
 // everything typed and not yet read is thrown away (a burst of type-ahead or
@@ -123,17 +126,35 @@ void setMouseReporting(bool on);
 // cursor or hide it.
 void setCursorVisible(bool visible);
 
-// Bracketed paste: a terminal with it on frames pasted text with ESC [ 200 ~
-// and ESC [ 201 ~, which a terminal in line mode echoes (^[[200~) at the
-// prompts. A shell may leave it on, and the terminal tells only when asked:
-// askBracketedPaste asks (where the terminal has an alternate screen, as the
-// terminals that know the mode do), and the reply, read as a key sequence
-// that does not count, is one that reportsBracketedPasteOn recognises.
-// bracketedPasteWasOn then switches it off for the run: on again whenever
-// the terminal is put back, off again at each resume.
-void askBracketedPaste();
-bool reportsBracketedPasteOn(const unsigned char* reply, std::size_t length);
-void bracketedPasteWasOn();
+// Two modes of the terminal would put bytes into the answers that no one
+// typed, and the terminal tells whether they are on only when asked:
+// - bracketed paste frames pasted text with ESC [ 200 ~ and ESC [ 201 ~,
+//   which a terminal in line mode echoes (^[[200~) at the prompts; a shell
+//   may leave it on;
+// - alternate scroll turns the mouse wheel into Up and Down keys on the
+//   alternate screen (xterm's alternateScroll, a common default of desktop
+//   terminals), so that a turn of the wheel ends the key wait, or puts
+//   ^[[A into an answer.
+// askTerminalModes asks for both (only where the terminal has an alternate
+// screen, as the terminals that know these modes do), and then for the
+// terminal's device attributes, which every terminal that addresses the
+// cursor answers: that reply comes after the others, so once it is read
+// every reply is in. True where it asked (the terminal can address the
+// cursor), so that a reply to the last request is to come.
+bool askTerminalModes();
+
+// What a sequence that does not count as a key (as the key reader reads
+// it) is, as a reply to askTerminalModes.
+enum class TerminalReply {
+    none,             // no reply to those requests
+    modeReport,       // one of the two modes' reports, acted on
+    deviceAttributes, // the last reply: ESC [ ? ... c
+};
+
+// Says what `reply` is and acts on it: a mode reported set (1) or set for
+// good (3) is switched off for the run, on again whenever the terminal is
+// put back, off again at each resume.
+TerminalReply takeTerminalReply(const unsigned char* reply, std::size_t length);
 
 // The size assumed for a terminal whose size cannot be read: that of the
 // classic video terminal.

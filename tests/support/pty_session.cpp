@@ -1,5 +1,6 @@
 #include "support/expected_texts.h"
 #include "support/clock.h"
+#include "support/input_wait.h"
 #include "support/pty_session.h"
 
 #include <cerrno>
@@ -93,6 +94,47 @@ void PtySession::send(const std::string& text)
     }
 }
 
+void PtySession::answer(const std::string& request, const std::string& reply)
+{
+    for (auto& a : answers_) {
+        if (a.first == request) {
+            a.second = reply;
+            return;
+        }
+    }
+    answers_.emplace_back(request, reply);
+}
+
+// Finds the requests in what was just read, in order, and sends their
+// replies; the start of a request cut by the end of the read is kept, to be
+// looked at again with the next read.
+void PtySession::answerRequestsIn(const char* bytes, std::size_t size)
+{
+    const std::string text = unansweredTail_ + std::string(bytes, size);
+    unansweredTail_.clear();
+    for (std::size_t at = 0; at < text.size() && unansweredTail_.empty(); ++at) {
+        const std::size_t left = text.size() - at;
+        for (const auto& [request, reply] : answers_) {
+            if (left < request.size() && text.compare(at, left, request, 0, left) == 0) {
+                unansweredTail_ = text.substr(at);
+                break;
+            }
+        }
+        for (const auto& [request, reply] : answers_) {
+            if (unansweredTail_.empty() && text.compare(at, request.size(), request) == 0) {
+                repliesToSend_ += reply;
+            }
+        }
+    }
+    while (!repliesToSend_.empty()) {
+        const ssize_t n = ::write(master_, repliesToSend_.data(), repliesToSend_.size());
+        if (n <= 0) {
+            return; // the rest goes with a later read
+        }
+        repliesToSend_.erase(0, static_cast<std::size_t>(n));
+    }
+}
+
 bool PtySession::readSome(int timeoutMs)
 {
     pollfd p{master_, POLLIN, 0};
@@ -105,6 +147,7 @@ bool PtySession::readSome(int timeoutMs)
         return false;
     }
     output_.append(buffer, static_cast<std::size_t>(n));
+    answerRequestsIn(buffer, static_cast<std::size_t>(n));
     return true;
 }
 
@@ -185,6 +228,17 @@ bool PtySession::waitForKeyMode(int timeoutMs)
         [&] {
             drain(10);
             return (mode().c_lflag & ICANON) == 0;
+        },
+        timeoutMs);
+}
+
+bool PtySession::waitUntilInputTaken(int timeoutMs)
+{
+    return eventually(
+        [&] {
+            drain(10);
+            int queued = -1;
+            return ::ioctl(slave_, FIONREAD, &queued) == 0 && queued == 0 && waitingForInput(pid_);
         },
         timeoutMs);
 }

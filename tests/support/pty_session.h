@@ -1,12 +1,15 @@
 // Runs a program in a pseudo-terminal of the test's own, as a person at a
 // terminal would: the program's session leader is the program itself and
 // the pseudo-terminal is its controlling terminal, so the terminal of
-// whoever runs the tests is never touched.
+// whoever runs the tests is never touched. As a terminal does, it answers
+// the requests it is given answers for (answer) as it reads them, before
+// the test can type anything after them.
 #pragma once
 
 #include <string>
 #include <sys/types.h>
 #include <termios.h>
+#include <utility>
 #include <vector>
 
 namespace orbel::testing {
@@ -31,6 +34,19 @@ public:
 
     // Types text at the terminal.
     void send(const std::string& text);
+
+    // From now on, each `request` the program writes is answered with
+    // `reply` as it is read, as a terminal answers it; an empty reply
+    // answers it no more. From the start the primary device attributes
+    // request (ESC [ c), which every terminal answers, is answered as a
+    // VT100 with advanced video does: ESC [ ? 1 ; 2 c.
+    void answer(const std::string& request, const std::string& reply);
+
+    // Waits until the program has taken every byte typed at the terminal
+    // and is blocked waiting for more (in read, poll or select), reading its
+    // output meanwhile: what it does with the keys sent so far has been
+    // done. False where that did not come about within the time.
+    bool waitUntilInputTaken(int timeoutMs = 10000);
 
     // Reads the terminal's output until `text` has appeared in everything
     // read since start, or timeoutMs has passed; true where it appeared.
@@ -97,7 +113,11 @@ public:
 
 private:
     bool readSome(int timeoutMs);
+    void answerRequestsIn(const char* bytes, std::size_t size);
 
+    std::vector<std::pair<std::string, std::string>> answers_{{"\x1b[c", "\x1b[?1;2c"}};
+    std::string unansweredTail_; // the start of a request, cut by the end of a read
+    std::string repliesToSend_;  // replies the terminal has not taken yet
     int master_ = -1;
     int slave_ = -1; // kept open here, to read the mode and the unread input
     pid_t pid_ = -1;

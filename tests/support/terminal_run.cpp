@@ -117,6 +117,8 @@ void TerminalRun::runWorkedExample()
 {
     answer(kWorkedExampleLine);
     ASSERT_TRUE(waitForScreen(kWorkedExampleBits)) << term.screen();
+    // Only a key pressed once the wait has begun ends it.
+    ASSERT_TRUE(term.waitForKeyMode()) << "the key wait never began";
 }
 
 void TerminalRun::reach(Phase phase)

@@ -75,12 +75,12 @@ public:
     std::string waitForFile(const std::string& path, int timeoutMs = 30000);
 
     // The steps of a run.
-    void waitForNotice();                              // the box is up
+    void waitForNotice();                                 // the box is up
     void dismissNotice(const std::string& key = "Enter"); // a key that dismisses it, then the banner
-    void answer(const std::string& line);              // typed, then Enter
-    void runWorkedExample();                           // answered; the bits are on the screen
-    void reach(Phase phase);                           // from the start: the box, a prompt, the trace, the key wait
-    pid_t tool();                                      // the tool's process (the pane's foreground one)
+    void answer(const std::string& line);                 // typed, then Enter
+    void runWorkedExample();                              // answered; the bits are on the screen, the key wait begun
+    void reach(Phase phase);                              // from the start: the box, a prompt, the trace, the key wait
+    pid_t tool();                                         // the tool's process (the pane's foreground one)
 
     // The run has ended and left the terminal as the shell had it: the main
     // screen, the cursor shown, no mouse reporting, the same `stty -g`, the

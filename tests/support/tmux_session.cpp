@@ -1,5 +1,6 @@
 #include "support/clock.h"
 #include "support/command_output.h"
+#include "support/input_wait.h"
 #include "support/tmux_session.h"
 
 #include <cstdio>
@@ -9,7 +10,7 @@
 #include <sstream>
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace orbel::testing {
@@ -134,36 +135,6 @@ pid_t TmuxSession::foregroundChild()
     return deepest;
 }
 
-namespace {
-
-// Whether the process is blocked in a call that waits for input; from
-// /proc/PID/syscall, whose first field is the number of the call.
-bool waitingForInput(pid_t process)
-{
-    std::ifstream file("/proc/" + std::to_string(process) + "/syscall");
-    long number = -1;
-    if (!(file >> number)) {
-        return false;
-    }
-    for (const long waiting : {long{SYS_read}, long{SYS_ppoll}, long{SYS_pselect6}
-#ifdef SYS_poll
-                               ,
-                               long{SYS_poll}
-#endif
-#ifdef SYS_select
-                               ,
-                               long{SYS_select}
-#endif
-         }) {
-        if (number == waiting) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 bool TmuxSession::waitUntilInputTaken(pid_t process, int timeoutMs)
 {
     const std::string tty = paneFormat("#{pane_tty}");
@@ -179,6 +150,23 @@ bool TmuxSession::waitUntilInputTaken(pid_t process, int timeoutMs)
         timeoutMs);
     ::close(fd);
     return taken;
+}
+
+bool TmuxSession::waitForKeyMode(int timeoutMs)
+{
+    const std::string tty = paneFormat("#{pane_tty}");
+    const int fd = ::open(tty.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    const bool keyMode = eventually(
+        [&] {
+            termios mode{};
+            return ::tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ICANON) == 0;
+        },
+        timeoutMs);
+    ::close(fd);
+    return keyMode;
 }
 
 } // namespace orbel::testing

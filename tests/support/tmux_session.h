@@ -54,6 +54,10 @@ public:
     // the keys sent so far has been done. True where that came about.
     bool waitUntilInputTaken(pid_t process, int timeoutMs = 30000);
 
+    // Waits until the pane's terminal is in key mode (no line editing), as a
+    // program that waits for one key puts it; true where it came to be.
+    bool waitForKeyMode(int timeoutMs = 30000);
+
     // Runs a tmux command of this server and returns what it printed.
     std::string tmux(const std::string& arguments);
 

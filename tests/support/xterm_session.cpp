@@ -130,7 +130,8 @@ XtermSession::~XtermSession()
     }
 }
 
-bool XtermSession::start(const std::string& command, int columns, int rows, const std::string& lang)
+bool XtermSession::start(const std::string& command, int columns, int rows, const std::string& lang,
+                         const std::vector<std::string>& resources)
 {
     char dir[] = "/tmp/orbel-xterm-XXXXXX";
     if (::mkdtemp(dir) == nullptr) {
@@ -157,12 +158,16 @@ bool XtermSession::start(const std::string& command, int columns, int rows, cons
     }
     display_ = ":" + digits;
     const std::string script = "echo \"$WINDOWID\" > " + shellQuote(dir_ + "/window") + "; " + command;
-    xterm_ = spawn({"xterm", "-geometry", std::to_string(columns) + "x" + std::to_string(rows), "-xrm",
-                    "XTerm*allowSendEvents: true", "-xrm", "XTerm*printFileImmediate: " + dir_ + "/screen", "-xrm",
-                    "XTerm*printAttributes: 0", "-xrm",
-                    "XTerm.VT100.translations: #override Ctrl Shift<Key>F12: print-immediate()", "-e", "/bin/sh",
-                    "-c", script},
-                   {"DISPLAY=" + display_, "LANG=" + lang, "LC_ALL=" + lang, "TERM=xterm"});
+    std::vector<std::string> xterm = {"xterm", "-geometry", std::to_string(columns) + "x" + std::to_string(rows),
+                                      "-xrm", "XTerm*allowSendEvents: true", "-xrm",
+                                      "XTerm*printFileImmediate: " + dir_ + "/screen", "-xrm",
+                                      "XTerm*printAttributes: 0", "-xrm",
+                                      "XTerm.VT100.translations: #override Ctrl Shift<Key>F12: print-immediate()"};
+    for (const std::string& resource : resources) {
+        xterm.insert(xterm.end(), {"-xrm", resource});
+    }
+    xterm.insert(xterm.end(), {"-e", "/bin/sh", "-c", script});
+    xterm_ = spawn(xterm, {"DISPLAY=" + display_, "LANG=" + lang, "LC_ALL=" + lang, "TERM=xterm"});
     const long long deadline = nowMs() + 20000;
     while (window_.empty() && nowMs() < deadline) {
         std::string id = readWhole(dir_ + "/window");
@@ -188,6 +193,13 @@ void XtermSession::type(const std::string& text)
 void XtermSession::key(const std::string& name)
 {
     xdotool("key --window " + window_ + " " + shellQuote(name));
+}
+
+void XtermSession::wheel(bool up)
+{
+    // A real event (XTEST) at a place in the window: xterm takes the wheel
+    // from where the pointer is.
+    xdotool("mousemove --window " + window_ + " 100 100 click " + (up ? "4" : "5"));
 }
 
 void XtermSession::resize(int columns, int rows)

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace orbel::testing {
 
@@ -23,13 +24,19 @@ public:
     ~XtermSession();
 
     // Starts a display and an xterm of columns x rows on it running the
-    // shell command `command`, with LANG set to `lang`; false where the
-    // window did not come up.
-    bool start(const std::string& command, int columns = 80, int rows = 24, const std::string& lang = "C.UTF-8");
+    // shell command `command`, with LANG set to `lang` and xterm's
+    // `resources` set besides the test's own ("XTerm*alternateScroll: true");
+    // false where the window did not come up.
+    bool start(const std::string& command, int columns = 80, int rows = 24, const std::string& lang = "C.UTF-8",
+               const std::vector<std::string>& resources = {});
 
     // Types text; presses a key by its X name (Return, Escape, q).
     void type(const std::string& text);
     void key(const std::string& name);
+
+    // Turns the mouse wheel one notch, up or down, with the pointer over the
+    // window, as a user does.
+    void wheel(bool up);
 
     // Changes the window's size in character cells, as a user dragging its
     // border would; returns at once.
