@@ -1,6 +1,7 @@
 #include "redraw.h"
 
 #include "screen_record.h"
+#include "stream_watch.h"
 #include "terminal.h"
 
 namespace orbel::posix {
@@ -17,9 +18,15 @@ void redrawIfResumedOrResized()
 
 void redrawDialogueScreen()
 {
-    if (!inOwnScreen()) {
+    // Where the dialogue's output goes to a pipe or a file, the screen shows
+    // what its reader wrote there, which no record holds: clearing it would
+    // wipe the trace.
+    if (!inOwnScreen() || !watchesDialogueOutput() || !isForegroundJob()) {
         return;
     }
+    // The screen drawn again shows no line being edited: the terminal must
+    // hold none either.
+    dropLineBeingTyped();
     int rows = 0;
     int columns = 0;
     terminalSize(rows, columns);

@@ -14,7 +14,11 @@
 namespace orbel::posix {
 
 // Draws the last screenful of the dialogue's screen on the tool's own
-// screen (nothing where it has none).
+// screen, after the line typed at a prompt and not yet entered is dropped
+// (dropLineBeingTyped, stream_watch.h). Nothing where the tool has no screen
+// of its own, is not the terminal's foreground job, or its dialogue's
+// output goes to a pipe or a file (what the screen shows is then not the
+// tool's).
 void redrawDialogueScreen();
 
 // The same where the tool has just come back to the foreground after a stop

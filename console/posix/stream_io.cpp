@@ -2,6 +2,8 @@
 
 #include "screen_record.h"
 #include "stream_watch.h"
+#include "terminal.h"
+#include "typed_lines.h"
 
 #include <cerrno>
 #include <csignal>
@@ -20,6 +22,14 @@ namespace {
 StreamHook g_hook = nullptr;
 int g_watchedOutput = -1;
 int g_watchedInput = -1;
+TypedLines g_typedAhead; // whole lines taken out of the watched input
+
+// A character of the terminal's mode, -1 where unset.
+int controlCharacter(const struct termios& mode, int index)
+{
+    const cc_t c = mode.c_cc[index];
+    return c == static_cast<cc_t>(_POSIX_VDISABLE) ? -1 : c;
+}
 
 } // namespace
 
@@ -33,6 +43,38 @@ void watchDialogueStreams(int outputFd, int inputFd)
     g_watchedOutput = outputFd;
     g_watchedInput = inputFd;
 }
+
+bool watchesDialogueOutput()
+{
+    return g_watchedOutput >= 0;
+}
+
+void dropLineBeingTyped()
+{
+    if (g_watchedInput < 0) {
+        return;
+    }
+    static char typed[kTypedLinesCapacity];
+    struct termios mode {};
+    const long n = takeTypedInLineMode(g_watchedInput, typed, sizeof typed, mode);
+    if (n <= 0) {
+        return;
+    }
+    const LineEnds ends{controlCharacter(mode, VEOL),
+                        (mode.c_lflag & IEXTEN) != 0 ? controlCharacter(mode, VEOL2) : -1,
+                        controlCharacter(mode, VEOF)};
+    keepWholeLines(g_typedAhead, ends, typed, static_cast<std::size_t>(n), dialogueScreen());
+}
+
+namespace {
+
+// Whether whole lines taken out of `fd` remain to be read.
+bool hasTypedAhead(int fd)
+{
+    return fd == g_watchedInput && hasKeptLines(g_typedAhead);
+}
+
+} // namespace
 
 // Whether `fd` is a terminal that was hung up (the other side of a
 // pseudo-terminal closed, a modem line dropped). Its reads then say that the
@@ -78,6 +120,12 @@ int waitUntilReady(int fd, short events)
     for (;;) {
         ::sigprocmask(SIG_BLOCK, &wake, &before);
         callStreamHook();
+        if ((events & POLLIN) != 0 && posix::hasTypedAhead(fd)) {
+            // The hook's redraw took whole lines out of the terminal: they
+            // are there to read.
+            ::sigprocmask(SIG_SETMASK, &before, nullptr);
+            return 0;
+        }
         pollfd p{fd, events, 0};
         const int ready = ::ppoll(&p, 1, nullptr, &before);
         const int error = errno;
@@ -95,7 +143,6 @@ bool wouldBlock(int error)
 {
     return error == EAGAIN || error == EWOULDBLOCK;
 }
-
 
 // writeAll, less the record of the dialogue's screen.
 int writeEvery(int fd, const char* bytes, std::size_t size)
@@ -177,6 +224,10 @@ long readSome(int fd, char* buffer, std::size_t size, int& error)
     for (;;) {
         if ((error = waitUntilReady(fd, POLLIN)) != 0) {
             return -1;
+        }
+        if (posix::hasTypedAhead(fd)) {
+            // Noted as echoed when they were kept.
+            return takeKeptLine(posix::g_typedAhead, buffer, size);
         }
         const ssize_t n = ::read(fd, buffer, size);
         if (n == 0 && posix::isHungUpTerminal(fd)) {

@@ -21,6 +21,21 @@ void setStreamHook(StreamHook hook);
 // that is no terminal has nothing on the screen to note).
 void watchDialogueStreams(int outputFd, int inputFd);
 
+// Whether the dialogue's output is watched: it goes to the terminal, whose
+// screen then shows what the record holds. Where it goes to a file or a
+// pipe, whatever the screen shows (a pipe's reader writing there, say) is
+// not the tool's to draw again.
+bool watchesDialogueOutput();
+
+// Where the watched input is the terminal in line mode and the tool is its
+// foreground job: drops the line typed there and not yet entered, and keeps
+// the lines already entered, noted in dialogueScreen() as echoed, for the
+// next readSome calls of that input to return, one line a call, before the
+// terminal is read again (typed_lines.h). Called as the screen is drawn
+// again, which shows no line being edited: what is typed from then on is all
+// that the prompt reads, and Backspace finds nothing of the prompt to erase.
+void dropLineBeingTyped();
+
 // Whether `fd` is a terminal that was hung up (the other side of a
 // pseudo-terminal closed, a modem line dropped): its reads say that the
 // input ended, but the terminal is gone.

@@ -915,4 +915,41 @@ void installSignalHandlers()
     ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
+long takeTypedInLineMode(int fd, char* buffer, std::size_t capacity, struct termios& mode)
+{
+    SignalsHeld held;
+    // Only the foreground job may change the mode (with SIGTTOU blocked the
+    // system would let a background job change the shell's).
+    if (::tcgetpgrp(fd) != ::getpgrp() || ::tcgetattr(fd, &mode) != 0 || (mode.c_lflag & ICANON) == 0) {
+        return -1;
+    }
+    struct termios raw = mode;
+    raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    long taken = 0;
+    int r = 0;
+    while ((r = ::tcsetattr(fd, TCSANOW, &raw)) != 0 && errno == EINTR) {
+    }
+    if (r == 0) {
+        // Out of line mode the lines and the line being edited are all
+        // there to read; a read returns 0 (or, non-blocking, EAGAIN) once
+        // they are taken.
+        while (static_cast<std::size_t>(taken) < capacity) {
+            const ssize_t n = ::read(fd, buffer + taken, capacity - static_cast<std::size_t>(taken));
+            if (n > 0) {
+                taken += n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                break;
+            }
+        }
+    }
+    // Put back also where the switch failed: it may have been made in part.
+    while (::tcsetattr(fd, TCSANOW, &mode) != 0 && errno == EINTR) {
+    }
+    return taken;
+}
+
 } // namespace orbel::posix

@@ -201,4 +201,14 @@ void installSignalHandlers();
 // safe); returns only where that action does not end the process.
 void endBySignal(int signal);
 
+// Takes everything typed at terminal `fd` and not yet read out of it, where
+// the terminal is in line mode (ICANON) and the tool is its foreground job:
+// for a moment the terminal is out of line mode (nothing echoed, reads that
+// never wait), everything it holds is read into buffer[0 .. capacity), and
+// its mode is put back as it was, all with the handled signals blocked, so
+// that no handler ever sees the moment. Returns how many bytes were taken,
+// the terminal's mode in `mode`; -1 where the terminal is not in line mode,
+// not the tool's now, or no terminal.
+long takeTypedInLineMode(int fd, char* buffer, std::size_t capacity, struct termios& mode);
+
 } // namespace orbel::posix
