@@ -2,6 +2,7 @@
 // terminal character set, and which terminals can address the cursor.
 #include "charset.h"
 #include "terminal.h"
+#include "terminfo.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,57 @@ TEST_F(TerminfoFolder, TheAlternateScreenMouseAndCursorAreAsDescribed)
         EXPECT_EQ(t.mouse, c.mouse);
         EXPECT_EQ(t.hidesCursor, c.hides);
     }
+}
+
+// The description's bytes alone, read without a file: a description cut
+// short anywhere is either no description (before its tables end) or has
+// the capabilities whose text was cut off missing, and nothing is read past
+// its end (the sanitizer build would say so).
+TEST(TerminfoBytes, ADescriptionCutShortOrPointingOutsideItselfLosesWhatIsNotThere)
+{
+    const std::string cup = "\x1b[%i%p1%d;%p2%dH";
+    const std::string whole = terminfoEntryWith(
+        "qfull", 413, {{10, cup}, {13, "\x1b[?25l"}, {16, "\x1b[?25h"}, {28, "\x1b[?1049h"}, {40, "\x1b[?1049l"}, {355, "\x1b[<"}});
+    const auto read = [](const std::string& bytes, orbel::posix::TerminalTraits& traits) {
+        return orbel::posix::readTerminalDescription(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                     bytes.size(), traits);
+    };
+    orbel::posix::TerminalTraits t{};
+    ASSERT_TRUE(read(whole, t));
+    EXPECT_TRUE(t.addressesCursor && t.alternateScreen && t.mouse && t.hidesCursor);
+
+    const std::size_t tablesEnd = 12 + 6 + 2 * 413; // header, names (padded), offsets
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        SCOPED_TRACE(size);
+        orbel::posix::TerminalTraits cut{true, true, true, true};
+        const bool described = read(whole.substr(0, size), cut);
+        EXPECT_EQ(described, size >= tablesEnd);
+        if (!described) {
+            EXPECT_TRUE(cut.addressesCursor && cut.alternateScreen && cut.mouse && cut.hidesCursor)
+                << "traits changed by bytes that are no description";
+        } else {
+            // kmous's text, "ESC [ <" and its end, is the last: it counts
+            // as long as it begins inside the bytes.
+            EXPECT_EQ(cut.mouse, size > whole.size() - 4);
+        }
+    }
+
+    // An offset that points past the end, or that cancels the capability
+    // (0xfffe), is a missing capability; another magic is no description.
+    const auto withOffset = [&](int capability, int offset) {
+        std::string e = whole;
+        e[tablesEnd - 2 * 413 + 2 * capability] = static_cast<char>(offset & 0xff);
+        e[tablesEnd - 2 * 413 + 2 * capability + 1] = static_cast<char>(offset >> 8);
+        return e;
+    };
+    ASSERT_TRUE(read(withOffset(10, 0x7000), t));
+    EXPECT_FALSE(t.addressesCursor);
+    ASSERT_TRUE(read(withOffset(40, 0xfffe), t));
+    EXPECT_FALSE(t.alternateScreen);
+    EXPECT_TRUE(t.hidesCursor);
+    std::string otherMagic = whole;
+    otherMagic[0] = 0x1b;
+    EXPECT_FALSE(read(otherMagic, t));
 }
 
 } // namespace

@@ -34,26 +34,6 @@ namespace orbel::posix {
 // open; -1 where the process has none.
 int terminalFd();
 
-// What a terminal can do, as far as the tool uses it.
-struct TerminalTraits {
-    bool addressesCursor; // moves the cursor (ESC [ row ; column H)
-    bool alternateScreen; // has a screen of its own for a program
-    bool mouse;           // reports the mouse
-    bool hidesCursor;     // can hide the cursor and show it again
-};
-
-// What the terminal described by TERM value `term` can do. Its compiled
-// terminal description, looked up in `terminfoDirs` (a colon-separated list
-// of folders, searched in order; null: $TERMINFO, ~/.terminfo,
-// $TERMINFO_DIRS and the system's folders), says: cursor addressing in the
-// ANSI form (cup), the alternate screen (smcup and rmcup), the mouse
-// (kmous), the cursor hidden and shown (civis and cnorm). Only a regular
-// file of a description's size is read. Where there is no description, a
-// name of a well-known family (xterm, screen, tmux, linux, vt100, rxvt and
-// the like) has everything, any other name nothing; so have TERM unset,
-// empty, "dumb" and "unknown".
-TerminalTraits terminalTraitsOf(const char* term, const char* terminfoDirs = nullptr);
-
 // Whether the terminal TERM names can move the cursor. Where it cannot, the
 // tool sends it no control sequence at all. Decided once, on first use,
 // with the rest of its traits.
