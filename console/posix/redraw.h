@@ -6,9 +6,8 @@
 // them, when the window's size changes. The dialogue's screen record
 // (screen_record.h) holds what the screen showed: the last screenful of it,
 // at the size the terminal has now, is written again, with the cursor where
-// it was, at the end of the text.
-// The escape sequence this file sends:
-//   ESC [ H ESC [ 2 J   cursor to the top left, erase the screen
+// it was, at the end of the text, on the screen the terminal's owner
+// has erased first (clearOwnScreen, terminal.h).
 #pragma once
 
 namespace orbel::posix {
