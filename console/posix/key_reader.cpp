@@ -3,7 +3,6 @@
 #include "terminal.h"
 
 #include <cerrno>
-#include <csignal>
 #include <poll.h>
 #include <time.h>
 #include <unistd.h>
@@ -66,28 +65,21 @@ KeyEvent readKeyEvent(KeyReader& r, long long deadlineMs)
             left = left > 60000 ? 60000 : left; // waited for again as it runs out
             timeout = timeout < 0 || left < timeout ? static_cast<int>(left) : timeout;
         }
-        // The flags are looked at with the signals that set them blocked, and
-        // the wait lets them in only while it waits (ppoll), so that one that
-        // comes between the look and the wait cuts the wait short.
-        sigset_t wake;
-        sigset_t before;
-        sigemptyset(&wake);
-        sigaddset(&wake, SIGCONT);
-        sigaddset(&wake, SIGWINCH);
-        ::sigprocmask(SIG_BLOCK, &wake, &before);
-        if (takeResumed()) {
-            takeResize();
-            ::sigprocmask(SIG_SETMASK, &before, nullptr);
-            return eventOf(KeyEventKind::resumed);
-        }
-        if (takeResize()) {
-            ::sigprocmask(SIG_SETMASK, &before, nullptr);
-            return eventOf(KeyEventKind::resized);
-        }
+        // The flags are looked at with the signals that set them held off,
+        // and the wait lets them in, so none is missed between the two.
         pollfd p{terminalFd(), POLLIN, 0};
-        const timespec wait{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
-        const int ready = ::ppoll(&p, 1, timeout < 0 ? nullptr : &wait, &before);
-        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        int ready = 0;
+        {
+            WakeSignalsHeld held;
+            if (takeResumed()) {
+                takeResize();
+                return eventOf(KeyEventKind::resumed);
+            }
+            if (takeResize()) {
+                return eventOf(KeyEventKind::resized);
+            }
+            ready = held.wait(p, timeout);
+        }
         if (ready < 0 && errno != EINTR && errno != EAGAIN) {
             return eventOf(KeyEventKind::gone);
         }

@@ -6,7 +6,6 @@
 #include "typed_lines.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -107,34 +106,29 @@ void callStreamHook()
 // the descriptor is not open); a descriptor that is in error or
 // hung up counts as ready, so that the next read or write reports what
 // happened. The hook looks at what the handlers of SIGCONT and SIGWINCH
-// set with those signals blocked, and the wait lets them in only while it
-// waits (ppoll): a resume or a resize that comes between the two still cuts
-// the wait short.
+// set with those signals held off (WakeSignalsHeld), and the wait lets them
+// in only while it waits: a resume or a resize that comes between the two
+// still cuts the wait short.
 int waitUntilReady(int fd, short events)
 {
-    sigset_t wake;
-    sigset_t before;
-    sigemptyset(&wake);
-    sigaddset(&wake, SIGCONT);
-    sigaddset(&wake, SIGWINCH);
     for (;;) {
-        ::sigprocmask(SIG_BLOCK, &wake, &before);
-        callStreamHook();
-        if ((events & POLLIN) != 0 && posix::hasTypedAhead(fd)) {
-            // The hook's redraw took whole lines out of the terminal: they
-            // are there to read.
-            ::sigprocmask(SIG_SETMASK, &before, nullptr);
-            return 0;
-        }
         pollfd p{fd, events, 0};
-        const int ready = ::ppoll(&p, 1, nullptr, &before);
-        const int error = errno;
-        ::sigprocmask(SIG_SETMASK, &before, nullptr);
+        int ready = 0;
+        {
+            posix::WakeSignalsHeld held;
+            callStreamHook();
+            if ((events & POLLIN) != 0 && posix::hasTypedAhead(fd)) {
+                // The hook's redraw took whole lines out of the terminal:
+                // they are there to read.
+                return 0;
+            }
+            ready = held.wait(p, -1);
+        }
         if (ready > 0) {
             return (p.revents & POLLNVAL) == 0 ? 0 : EBADF;
         }
-        if (ready < 0 && error != EINTR && error != EAGAIN) {
-            return error;
+        if (ready < 0 && errno != EINTR && errno != EAGAIN) {
+            return errno;
         }
     }
 }

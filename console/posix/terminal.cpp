@@ -662,6 +662,28 @@ bool takeResumed()
     return true;
 }
 
+WakeSignalsHeld::WakeSignalsHeld()
+{
+    sigset_t wake;
+    sigemptyset(&wake);
+    sigaddset(&wake, SIGCONT);
+    sigaddset(&wake, SIGWINCH);
+    ::sigprocmask(SIG_BLOCK, &wake, &before_);
+}
+
+WakeSignalsHeld::~WakeSignalsHeld()
+{
+    const int errnoBefore = errno;
+    ::sigprocmask(SIG_SETMASK, &before_, nullptr);
+    errno = errnoBefore;
+}
+
+int WakeSignalsHeld::wait(pollfd& p, int timeoutMs)
+{
+    const timespec limit{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
+    return ::ppoll(&p, 1, timeoutMs < 0 ? nullptr : &limit, &before_);
+}
+
 void restoreTerminal()
 {
     if (g_fd < 0) {

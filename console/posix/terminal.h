@@ -25,7 +25,9 @@
 //            for a key there, the tool stops again at once (SIGTTOU).
 #pragma once
 
+#include <csignal>
 #include <cstddef>
+#include <poll.h>
 #include <termios.h>
 
 namespace orbel::posix {
@@ -152,6 +154,27 @@ bool takeResize();
 // (SIGCONT, with the tool the foreground job and its modes set again): its
 // own screen is then empty and must be drawn again.
 bool takeResumed();
+
+// A resume (SIGCONT) and a resize (SIGWINCH) held off for the life of this
+// object, so that the flags they set (takeResumed, takeResize) can be
+// looked at and then waited on with no gap between: wait() lets them in
+// only while it waits (ppoll), so one that comes after the look cuts the
+// wait short instead of being missed until the next event.
+class WakeSignalsHeld {
+public:
+    WakeSignalsHeld();
+    ~WakeSignalsHeld();
+    WakeSignalsHeld(const WakeSignalsHeld&) = delete;
+    WakeSignalsHeld& operator=(const WakeSignalsHeld&) = delete;
+
+    // ppoll(2) on `p`, for at most timeoutMs (below 0: as long as it
+    // takes), with the two signals let in meanwhile; its result, and errno
+    // as ppoll left it.
+    int wait(pollfd& p, int timeoutMs);
+
+private:
+    sigset_t before_;
+};
 
 // Puts back everything recorded here and forgets what the tool wanted.
 // Async-signal-safe; runs at exit.
