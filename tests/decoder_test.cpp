@@ -22,7 +22,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 struct DecodedRun {
-    std::vector<DecodeStep> steps;
+    std::vector<orbel::DecodeStep> steps;
     ResultWord result;
 };
 
@@ -195,14 +195,28 @@ TEST(DecodeSymbols, LongRunKeepsFirst32SymbolsAndReportsEveryStep)
     EXPECT_EQ(symbols.substr(31, 20), std::string(20, '1'));
 }
 
+// The next step is taken only once onStep has returned: what the callback
+// does before it returns is seen by the step after it. Here it changes the
+// model the decoder reads (p(0) 0.6 to 0) after step 1, so that step 2
+// keeps the interval [0, 0.6) as p(0) 0 does, where a decoder that took all
+// its steps first would give the worked example's 0.36 and 0.24.
 TEST(DecodeSymbols, OnStepRunsBeforeTheNextStep)
 {
-    int seen = 0;
-    decodeSymbols(makeModel(0.6), 0.421875, 4, [&seen](const DecodeStep& s) {
-        EXPECT_EQ(s.step, seen + 1);
-        ++seen;
+    orbel::SourceModel model = makeModel(0.6);
+    std::vector<orbel::DecodeStep> steps;
+    decodeSymbols(model, 0.421875, 3, [&](const DecodeStep& s) {
+        EXPECT_EQ(s.step, static_cast<std::int32_t>(steps.size()) + 1);
+        steps.push_back(s);
+        model = makeModel(0.0);
     });
-    EXPECT_EQ(seen, 4);
+    ASSERT_EQ(steps.size(), 3u);
+    EXPECT_EQ(steps[0].symbol, 0);
+    EXPECT_EQ(steps[0].width, 0.6);
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].symbol, 1);
+        EXPECT_EQ(steps[i].low, 0.0);
+        EXPECT_EQ(steps[i].width, 0.6);
+    }
 }
 
 // --- The shortcuts of decode_runs.h against the plain rule ---------------
