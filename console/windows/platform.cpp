@@ -159,8 +159,13 @@ void openOwnConsole()
     }
 }
 
-void endAfterFailure(const char* line, std::size_t size, void (*keyWait)())
+void endAfterFailure(const char* line, std::size_t size, bool outputLineOpen, void (*keyWait)())
 {
+    // A process has one console: where the output and standard error are
+    // both a console, they are the same one.
+    if (outputLineOpen && isTerminalHandle(reinterpret_cast<HANDLE>(_get_osfhandle(2)))) {
+        writeAll(2, "\n", 1);
+    }
     writeAll(2, line, size);
     if (keyWait != nullptr) {
         keyWait();
