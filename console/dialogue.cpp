@@ -29,6 +29,8 @@ constexpr char kOutOfRange[] = "Please enter a whole number from -2147483648 to 
 // The key wait of the dialogue under way, for a run that ends early.
 void (*g_keyWait)() = nullptr;
 
+Output& dialogueOutput();
+
 // Ends the run after a stream failed for real: "orbel: cannot <what>: <the
 // system's reason>" on standard error, status 1 (see endAfterFailure).
 [[noreturn]] void endOnStreamFailure(const char* what, int error)
@@ -46,7 +48,12 @@ void (*g_keyWait)() = nullptr;
     describeError(error, line + size, sizeof line - size - 1);
     size += std::strlen(line + size);
     line[size++] = '\n';
-    endAfterFailure(line, size, g_keyWait);
+    // The output shows only where it is a terminal, and there the cursor
+    // stands after what it last printed: after a prompt, say, where a read
+    // fails. (Where the output goes elsewhere, the terminal shows only the
+    // answers typed there, each line ended by its Enter.)
+    const Output& out = dialogueOutput();
+    endAfterFailure(line, size, out.interactive && !out.endsLine, g_keyWait);
 }
 
 // A write of the dialogue's output failed for real: nothing more is read or

@@ -539,6 +539,65 @@ TEST(StreamFaults, RealFailuresEndTheRunAtOnce)
     }
 }
 
+// A read that fails at the first prompt, the answers from a folder: the
+// line must start a line of its own where the cursor stands after the
+// prompt on the screen the user then sees, and nowhere else. That is a run
+// in place (TERM=vt100 has no alternate screen) with standard output and
+// standard error at the terminal. With the alternate screen the main screen
+// comes back, the shell's line ended; where the output goes to a file the
+// terminal never showed the prompt; standard error in a file is no screen.
+TEST(StreamFaults, FailureLineStartsALineOfItsOwn)
+{
+    const std::string line = "orbel: cannot read the answers: Is a directory";
+    const struct {
+        const char* name;
+        const char* term;
+        std::vector<std::string> launch; // "@" stands for the run's folder, which is the answers
+        std::string shown;               // what the terminal shows last (after the switch back where there is one);
+                                         // where it begins with the line, no line end stands before it
+        std::string err;                 // standard error, where it goes to the file "err"
+    } cases[] = {
+        {"in place, the output at the terminal", "TERM=vt100", {"input", "@"}, kBanner + "\r\nInput x (dec): \r\n" + line + "\r\n", ""},
+        {"in place, the output to a file", "TERM=vt100", {"input", "@", "output", "@/out"}, line + "\r\n", ""},
+        {"in place, standard error to a file", "TERM=vt100", {"input", "@", "error", "@/err"}, kBanner + "\r\nInput x (dec): ", line + "\n"},
+        {"on the alternate screen", "TERM=xterm", {"input", "@"}, line + "\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunFolder folder;
+        ASSERT_FALSE(folder.path().empty());
+        std::vector<std::string> command{ORBEL_EXEC_WITH};
+        for (std::string word : c.launch) {
+            if (word[0] == '@') {
+                word.replace(0, 1, folder.path());
+            }
+            command.push_back(word);
+        }
+        command.push_back("--");
+        command.push_back(ORBEL_TOOL_PATH);
+        PtySession tool;
+        ASSERT_TRUE(tool.start(command, 24, 80, {c.term}));
+        ASSERT_TRUE(tool.waitFor("[  OK  ]"));
+        tool.send("\r");
+        EXPECT_EQ(tool.waitExit(kFaultDeadlineMs), 1);
+        const std::string& shown = tool.output();
+        if (std::string(c.term) == "TERM=xterm") {
+            EXPECT_EQ(afterMainScreen(shown), c.shown);
+        } else {
+            ASSERT_GT(shown.size(), c.shown.size()) << shown;
+            const std::size_t tail = shown.size() - c.shown.size();
+            EXPECT_EQ(shown.substr(tail), c.shown) << shown;
+            if (c.shown.compare(0, line.size(), line) == 0) {
+                EXPECT_NE(shown[tail - 1], '\n') << "a line end of the tool's own before the line";
+            }
+        }
+        if (!c.err.empty()) {
+            EXPECT_EQ(contentsOf(folder.file("err")), c.err);
+        }
+        EXPECT_TRUE(orbel::testing::sameMode(tool.mode(), PtySession::modeOfNewTerminal()));
+    }
+}
+
 // A line typed at the terminal while the tool reads its answers from
 // elsewhere: after a failure it must not reach the shell, as after the final
 // key of a normal end. The answers come through a named pipe, only once the

@@ -47,19 +47,28 @@ void openOwnConsole();
 //
 // endAfterFailure: `line` (`size` bytes, one line with its line end) goes to
 //   standard error where the user will see it, and the process ends with
-//   status 1. POSIX: the terminal is put back first, exactly as at a normal
-//   end (what was typed ahead is dropped, as after the final key), so that
-//   the line stands on the screen the user returns to.
+//   status 1. `outputLineOpen` says that the dialogue's output is a
+//   terminal (console) and that the last byte printed there was not a line
+//   end, as after a prompt: where standard error shows on that same screen,
+//   a line end goes first, so that the line starts a line of its own. The
+//   line itself is written as given.
+//   POSIX: the terminal is put back first, exactly as at a normal end (what
+//   was typed ahead is dropped, as after the final key), so that the line
+//   stands on the screen the user returns to. The line end comes first only
+//   where the run was in place (with the alternate screen, the main screen
+//   comes back, where the shell's line was ended) and standard output and
+//   standard error are both the terminal.
 //   Windows: the line goes to the tool's own console (where standard error
-//   was bound to it), and `keyWait` (where not null) follows, so that the
-//   line can be read before that window closes. A standard error that cannot
-//   be written changes nothing: the status still says it.
+//   was bound to it), the line end first where standard error is that
+//   console, and `keyWait` (where not null) follows, so that the line can be
+//   read before that window closes. A standard error that cannot be written
+//   changes nothing: the status still says it.
 // endAfterClosedPipe: the reader of the output went away, which is no
 //   failure of the tool's: the run ends at once and quietly, as a filter's
 //   does. POSIX: the terminal is put back the same way, and the process is ended by
 //   SIGPIPE (where SIGPIPE was ignored when the tool started: status 1).
 //   Windows: status 1.
-[[noreturn]] void endAfterFailure(const char* line, std::size_t size, void (*keyWait)());
+[[noreturn]] void endAfterFailure(const char* line, std::size_t size, bool outputLineOpen, void (*keyWait)());
 [[noreturn]] void endAfterClosedPipe();
 
 } // namespace orbel

@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <termios.h>
 #include <unistd.h>
 
 namespace orbel {
@@ -45,6 +46,14 @@ bool isIgnored(int signal)
 {
     struct sigaction now {};
     return ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
+// Whether `fd` is the controlling terminal, the one whose screen the run
+// used (another terminal, or a file, shows nothing of it): tcgetsid fails
+// for any other.
+bool showsOnTerminal(int fd)
+{
+    return ::isatty(fd) != 0 && ::tcgetsid(fd) == ::getsid(0);
 }
 
 } // namespace
@@ -83,8 +92,11 @@ void openOwnConsole()
     posix::clearOwnScreen();
 }
 
-void endAfterFailure(const char* line, std::size_t size, void (*)())
+void endAfterFailure(const char* line, std::size_t size, bool outputLineOpen, void (*)())
 {
+    // Asked before the terminal is put back, which forgets its own screen.
+    const bool lineEndFirst = outputLineOpen && !posix::inOwnScreen() && showsOnTerminal(STDOUT_FILENO) &&
+                              showsOnTerminal(STDERR_FILENO);
     putBackAsAtTheEnd();
     // A terminal that hangs up also sends SIGHUP, and whether the tool meets
     // the hang-up in a read or write or the signal first is the system's
@@ -93,6 +105,9 @@ void endAfterFailure(const char* line, std::size_t size, void (*)())
     if (!isIgnored(SIGHUP) &&
         (posix::isHungUpTerminal(STDIN_FILENO) || posix::isHungUpTerminal(STDOUT_FILENO))) {
         posix::endBySignal(SIGHUP);
+    }
+    if (lineEndFirst) {
+        writeAll(STDERR_FILENO, "\n", 1);
     }
     writeAll(STDERR_FILENO, line, size);
     std::exit(1);

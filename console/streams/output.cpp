@@ -26,6 +26,7 @@ void openOutputTo(Output& out, OutputDestination destination)
     out.error = 0;
     out.onFailure = nullptr;
     out.written = 0;
+    out.endsLine = true;
     out.blockEnd = kOutputBlock;
     out.used = 0;
 }
@@ -48,6 +49,9 @@ void writeHead(Output& out, std::size_t size)
     if (out.failed || failedNow) {
         out.used = 0;
     } else {
+        if (size > 0) {
+            out.endsLine = out.buffer[size - 1] == '\n';
+        }
         out.written += size;
         out.used -= size;
         std::memmove(out.buffer, out.buffer + size, out.used);

@@ -49,6 +49,7 @@ struct Output {
     int error;                    // the descriptor's write failed with this system error code (0: none)
     void (*onFailure)(int error); // called once, where a write fails (null: nothing is called)
     std::uint64_t written;        // bytes handed to the destination so far
+    bool endsLine;                // the last byte handed to it was a line end (also before any was)
     std::size_t blockEnd;         // where the stream's current block ends in the buffer
     std::size_t used;
     char buffer[kOutputBlock + kOutputSlack];

@@ -76,6 +76,11 @@ void waitForKey()
         SetConsoleMode(input, savedMode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT | ENABLE_LINE_INPUT |
                                                               ENABLE_PROCESSED_INPUT));
     }
+    // Only a key pressed once the wait has begun ends it. What the console
+    // queued before (a second Enter after the last answer, a key pressed
+    // while the trace was printed) is dropped: it would close the window at
+    // once, before the trace could be read.
+    FlushConsoleInputBuffer(input);
     for (;;) {
         INPUT_RECORD record;
         DWORD read = 0;

@@ -5,6 +5,7 @@
 #include "console_device.h"
 #include "stream_io.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -24,6 +25,25 @@ constexpr DWORD kStdHandles[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR
 // default-button, topmost or foreground flag).
 constexpr UINT kInformationNotice = MB_ICONINFORMATION | MB_OK;
 static_assert(kInformationNotice == 0x40);
+
+// Room for the notice's text and caption in UTF-16 with their closing zeros
+// (Windows-1251 gives one unit for each byte; the notice is about 1.2 KB).
+constexpr int kNoticeTextCapacity = 4096;
+constexpr int kNoticeCaptionCapacity = 256;
+constexpr UINT kWindows1251 = 1251;
+
+// `text` (Windows-1251, ending in a zero byte) in UTF-16 with its zero, in
+// wide[0 .. capacity). False where it cannot be done: Windows-1251 is not
+// installed, or the text does not fit (which no notice of the tool's does).
+bool fromWindows1251(const char* text, wchar_t* wide, int capacity)
+{
+    const int needed = MultiByteToWideChar(kWindows1251, 0, text, -1, nullptr, 0);
+    assert(needed <= capacity && "the notice's text is longer than its buffer");
+    if (needed <= 0 || needed > capacity) {
+        return false;
+    }
+    return MultiByteToWideChar(kWindows1251, 0, text, -1, wide, capacity) == needed;
+}
 
 bool isTerminalHandle(HANDLE handle)
 {
@@ -86,6 +106,20 @@ void leaveStartingConsole()
 
 void showNoticeBox(const char* text, const char* caption)
 {
+    // The text is Windows-1251, and MessageBoxA would read it in the
+    // system's ANSI code page: on a Windows whose language for non-Unicode
+    // programs is not Russian (Windows-1252 in Western Europe) the Russian
+    // letters would show as Latin ones. The box is shown with the text and
+    // caption turned into UTF-16 from Windows-1251 instead, whatever that
+    // code page is. Where Windows-1251 is not installed, or a text does not
+    // fit, the bytes go to MessageBoxA as they are.
+    static wchar_t wideText[kNoticeTextCapacity];
+    static wchar_t wideCaption[kNoticeCaptionCapacity];
+    if (fromWindows1251(text, wideText, kNoticeTextCapacity) &&
+        fromWindows1251(caption, wideCaption, kNoticeCaptionCapacity)) {
+        MessageBoxW(nullptr, wideText, wideCaption, kInformationNotice);
+        return;
+    }
     MessageBoxA(nullptr, text, caption, kInformationNotice);
 }
 
@@ -125,8 +159,13 @@ void openOwnConsole()
     }
 }
 
-void endAfterFailure(const char* line, std::size_t size, void (*keyWait)())
+void endAfterFailure(const char* line, std::size_t size, bool outputLineOpen, void (*keyWait)())
 {
+    // A process has one console: where the output and standard error are
+    // both a console, they are the same one.
+    if (outputLineOpen && isTerminalHandle(reinterpret_cast<HANDLE>(_get_osfhandle(2)))) {
+        writeAll(2, "\n", 1);
+    }
     writeAll(2, line, size);
     if (keyWait != nullptr) {
         keyWait();

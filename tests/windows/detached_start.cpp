@@ -1,4 +1,4 @@
-// detached_start HANDLES PROGRAM [OUTPUT_FILE]: starts PROGRAM (a Windows
+// detached_start HANDLES PROGRAM [PATH]: starts PROGRAM (a Windows
 // path) as a process of its own with no console (DETACHED_PROCESS), as
 // schedulers and some IDEs start programs, waits for it and exits with its
 // exit status. HANDLES says what the three standard handles of the new
@@ -7,7 +7,9 @@
 //   null     null handles
 //   invalid  INVALID_HANDLE_VALUE
 //   nul      the NUL device
-//   file     standard output to OUTPUT_FILE (made anew), the others null
+//   file     standard output to PATH, a file (made anew), the others null
+//   folder   standard input PATH, a folder (which cannot be read), the others
+//            null
 // A test helper for the real-window tests; prints only where it fails.
 #include <windows.h>
 
@@ -18,13 +20,12 @@
 
 namespace {
 
-HANDLE openInheritable(const char* path, DWORD access, DWORD disposition)
+HANDLE openInheritable(const char* path, DWORD access, DWORD disposition, DWORD flags = FILE_ATTRIBUTE_NORMAL)
 {
     SECURITY_ATTRIBUTES inherit{};
     inherit.nLength = sizeof inherit;
     inherit.bInheritHandle = TRUE;
-    return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition, FILE_ATTRIBUTE_NORMAL,
-                       nullptr);
+    return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition, flags, nullptr);
 }
 
 int fail(const char* what)
@@ -37,8 +38,9 @@ int fail(const char* what)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || (std::strcmp(argv[1], "file") == 0) != (argc == 4) || argc > 4) {
-        std::fprintf(stderr, "usage: detached_start system|null|invalid|nul|file PROGRAM [OUTPUT_FILE]\n");
+    const bool withPath = argc >= 2 && (std::strcmp(argv[1], "file") == 0 || std::strcmp(argv[1], "folder") == 0);
+    if (argc < 3 || withPath != (argc == 4) || argc > 4) {
+        std::fprintf(stderr, "usage: detached_start system|null|invalid|nul|file|folder PROGRAM [PATH]\n");
         return 2;
     }
     const std::string handles = argv[1];
@@ -65,6 +67,16 @@ int main(int argc, char** argv)
         }
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdOutput = file;
+        inherit = TRUE;
+    } else if (handles == "folder") {
+        // A folder opens as a handle only with backup semantics; it is a
+        // disk's handle, which the program keeps, and every read of it fails.
+        const HANDLE folder = openInheritable(argv[3], GENERIC_READ, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
+        if (folder == INVALID_HANDLE_VALUE) {
+            return fail("cannot open the folder");
+        }
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = folder;
         inherit = TRUE;
     } else if (handles != "system") {
         std::fprintf(stderr, "detached_start: unknown handles '%s'\n", argv[1]);
