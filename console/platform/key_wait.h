@@ -2,8 +2,11 @@
 // console (POSIX: the controlling terminal), never from standard input, so
 // that what is left of the last answer's line cannot end it.
 //
-// The console input is opened when the tool first waits. Nothing is echoed
-// and no Enter is needed. A key press counts when it yields a character
+// The console input is opened when the tool first waits. Only a key pressed
+// once the wait has begun ends it: what was typed before (during the trace,
+// say) is dropped, so that the trace the wait exists to show is not lost to
+// a key that came too early. Nothing is echoed and no Enter is needed. A key
+// press counts when it yields a character
 // (letters, digits, punctuation, Space, Enter, Tab, Backspace, Escape, Ctrl
 // with a letter; Ctrl+C is an ordinary key here) or is one of the keys of
 // kKeysEndingTheWait below. Key releases, modifier or lock keys alone and
