@@ -3,6 +3,7 @@
 // status 0 within seconds, with nothing on standard error (no sanitizer
 // report), and print the dialogue to its end.
 #include "support/expected_texts.h"
+#include "support/clock.h"
 #include "support/pty_session.h"
 #include "support/tool_run.h"
 
@@ -142,9 +143,21 @@ TEST(HostileInput, AtATerminal)
         tool.send("\x04"); // the end of the input
         tool.send("\x04");
         ASSERT_TRUE(tool.waitFor(expected_text::kResultLength));
-        tool.drain(150);
-        tool.send("k");
-        EXPECT_EQ(tool.waitExit(), 0);
+        // Where every answer was given before them, an end of input that
+        // came once the key wait had begun is its key; one that came before
+        // is dropped as the wait begins, and the wait goes on.
+        int status = -1;
+        bool waiting = false;
+        ASSERT_TRUE(orbel::testing::eventually([&] {
+            status = tool.waitExit(0);
+            waiting = status == -1 && (tool.mode().c_lflag & ICANON) == 0;
+            return status != -1 || waiting;
+        }));
+        if (waiting) {
+            tool.send("k");
+            status = tool.waitExit();
+        }
+        EXPECT_EQ(status, 0);
     }
 }
 

@@ -6,6 +6,7 @@
 // resizes; a lone Escape counts by a deadline that signals do not restart.
 #include "support/expected_texts.h"
 #include "support/clock.h"
+#include "support/input_wait.h"
 #include "support/pty_session.h"
 #include "support/terminal_run.h"
 
@@ -211,31 +212,6 @@ struct SignalCase {
 enum class Pause { ctrlS,
                    readerStopped };
 
-// Waits until the tool's trace stands still: no byte comes (Ctrl+S), or no
-// byte more is queued for the reader (the reader stopped), for 300 ms.
-void waitUntilStalled(PtySession& tool, Pause pause)
-{
-    const long long deadline = nowMs() + 20000;
-    int queued = -2;
-    while (nowMs() < deadline) {
-        if (pause == Pause::ctrlS) {
-            const std::size_t before = tool.output().size();
-            tool.drain(300);
-            if (tool.output().size() == before) {
-                return;
-            }
-        } else {
-            const int now = tool.unreadOutput();
-            if (now > 0 && now == queued) {
-                return;
-            }
-            queued = now;
-            ::usleep(300000);
-        }
-    }
-    FAIL() << "the trace never stood still";
-}
-
 TEST(PausedTerminal, AnEndingSignalStillPutsTheMainScreenBack)
 {
     const termios before = PtySession::modeOfNewTerminal();
@@ -248,7 +224,10 @@ TEST(PausedTerminal, AnEndingSignalStillPutsTheMainScreenBack)
             if (pause == Pause::ctrlS) {
                 tool.send("\x13");
             }
-            ASSERT_NO_FATAL_FAILURE(waitUntilStalled(tool, pause));
+            // The terminal takes nothing more: the tool waits in a write.
+            ASSERT_TRUE(orbel::testing::eventually([&] { return orbel::testing::blockedWriting(tool.pid(), 1); },
+                                                   20000))
+                << "the trace never stood still";
             tool.signal(c.signo);
             EXPECT_EQ(tool.waitExitUnread(), 128 + c.signo) << "not ended by the signal itself";
             tool.drain(100);

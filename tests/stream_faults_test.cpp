@@ -6,6 +6,7 @@
 #include "input.h"
 #include "support/expected_texts.h"
 #include "support/clock.h"
+#include "support/input_wait.h"
 #include "support/pty_session.h"
 #include "support/tool_run.h"
 
@@ -270,7 +271,6 @@ TEST(StreamFaults, ClosedDescriptorAtATerminal)
                 ASSERT_TRUE(tool.waitFor(kBanner));
             }
             tool.send("27 6 5 0.6\r");
-            tool.drain(300);
         }
         ASSERT_TRUE(tool.waitForKeyMode());
         tool.send("k");
@@ -328,7 +328,8 @@ TEST(StreamFaults, EndsWhileTheTerminalIsPaused)
     ASSERT_TRUE(startPastNotice(tool, {ORBEL_TOOL_PATH}));
     tool.send("\x13"); // Ctrl+S
     tool.send("27 6 100000000 0.6\r");
-    tool.drain(300);
+    // The paused terminal holds the trace: the tool waits in a write.
+    ASSERT_TRUE(orbel::testing::eventually([&] { return orbel::testing::blockedWriting(tool.pid(), 1); }, 20000));
     tool.signal(SIGTERM);
     EXPECT_EQ(tool.waitExit(5000), 128 + SIGTERM);
 }

@@ -1,5 +1,6 @@
 // Whether a process of a test is blocked waiting for input, for the steps
-// that wait until a program has taken what was typed.
+// that wait until a program has taken what was typed, or blocked writing,
+// for the steps that wait until a terminal that takes nothing holds it.
 #pragma once
 
 #include <fstream>
@@ -33,6 +34,18 @@ inline bool waitingForInput(pid_t process)
         }
     }
     return false;
+}
+
+// Whether the process is blocked in write(2) on descriptor `fd`: a terminal
+// whose output is paused (Ctrl+S), or whose reader has stopped reading,
+// holds it there. From /proc/PID/syscall: the call's number, then its
+// arguments in hexadecimal ("running" while it runs).
+inline bool blockedWriting(pid_t process, int fd)
+{
+    std::ifstream file("/proc/" + std::to_string(process) + "/syscall");
+    long number = -1;
+    std::string first;
+    return file >> number >> first && number == SYS_write && std::stol(first, nullptr, 16) == fd;
 }
 
 } // namespace orbel::testing
