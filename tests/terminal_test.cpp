@@ -4,6 +4,7 @@
 // tool leaves the terminal is tested with the other signals, in
 // signal_test.cpp.
 #include "notice.h"
+#include "support/clock.h"
 #include "support/cp1251.h"
 #include "support/expected_texts.h"
 #include "support/pty_session.h"
@@ -610,6 +611,38 @@ TEST_F(Terminal, AnswersTypedBeforeTheStartLeaveTheNoticeUp)
     ASSERT_NO_FATAL_FAILURE(run.runWorkedExample());
     term.key("q");
     run.expectTerminalRestored(orbel::testing::kWorkedExampleLine);
+}
+
+// The answers typed blind right after the command, a key every 30 ms, as a
+// student who knows them does: the notice is up a few milliseconds after
+// the Enter, long before anyone can have read it. The keys that come then,
+// and every key of the burst that goes on from them, are dropped (the Space
+// after 27 would dismiss the box); the box takes keys once it has stood a
+// moment with none, and shows it by its OK button.
+TEST_F(Terminal, AnswersTypedBlindAfterTheCommandLeaveTheNoticeUp)
+{
+    ASSERT_NO_FATAL_FAILURE(run.startTool());
+    long long slowest = 0;
+    long long last = orbel::testing::nowMs();
+    for (const char c : orbel::testing::kWorkedExampleLine + "\r") {
+        ::usleep(30000); // the typist's pace
+        term.sendBytes(std::string(1, c));
+        const long long now = orbel::testing::nowMs();
+        slowest = std::max(slowest, now - last);
+        last = now;
+    }
+    if (slowest >= 400) {
+        GTEST_SKIP() << "the machine is too busy to type a key every 30 ms: " << slowest << " ms between two keys";
+    }
+    ASSERT_NO_FATAL_FAILURE(run.waitForNotice());
+    ASSERT_TRUE(term.waitUntilInputTaken(run.tool()));
+    EXPECT_EQ(term.screen().find(kBanner), std::string::npos) << "the notice was dismissed:\n" << term.screen();
+    ASSERT_NO_FATAL_FAILURE(run.dismissNotice());
+    ASSERT_TRUE(term.waitUntilInputTaken(run.tool()));
+    EXPECT_EQ(splitLines(term.screen()).at(1), "Input x (dec):") << "the prompt got an answer";
+    ASSERT_NO_FATAL_FAILURE(run.runWorkedExample());
+    term.key("q");
+    run.expectTerminalRestored();
 }
 
 // Type-ahead into the notice: the key that dismisses the box is the last

@@ -40,6 +40,14 @@ constexpr char kPlainPrompt[] = "Press Enter to continue. ";
 // short enough not to be noticed where a terminal never answers.
 constexpr int kRepliesWaitMs = 100;
 
+// How long the box must have been on the screen with no key pressed before
+// it takes keys. A box comes up a few milliseconds after the command that
+// starts the tool, well before anyone can have read it: keys that come
+// sooner, and every key of a burst that goes on from them (answers typed
+// blind after the command line, a paste), were typed before the notice was
+// seen, and are dropped. The button shows "[  ..  ]" until then.
+constexpr int kSettleMs = 500;
+
 // The bytes of the frame being drawn: one frame at a time, in static
 // storage rather than on a stack that may be small, written to the terminal
 // at once when the frame is done (or in parts, where a frame of a very large
@@ -121,6 +129,7 @@ struct BoxState {
     const char* caption;
     bool addressable; // the terminal can address the cursor
     bool plain;       // the plain form is shown, not the box
+    bool armed;       // the box takes keys (kSettleMs)
     int firstLine;    // scrolled by this many lines
     CharsetTable charset;
     BoxLayout layout;
@@ -191,6 +200,25 @@ void parkCursor(Frame& f, const BoxState& s)
     }
 }
 
+// The line that asks for Enter, broken at blanks where the screen is
+// narrower than it, as the text is, rather than cut inside a word by the
+// terminal's wrap.
+void plainPrompt(Frame& f, int columns)
+{
+    TextLine prompt[sizeof kPlainPrompt];
+    const std::size_t promptLines =
+        wrapText(kPlainPrompt, static_cast<std::size_t>(columns > 0 ? columns : kAssumedColumns), prompt,
+                 sizeof prompt / sizeof prompt[0]);
+    for (std::size_t i = 0; i < promptLines; ++i) {
+        if (i > 0) {
+            f.newLine();
+        }
+        for (std::size_t k = 0; k < prompt[i].length; ++k) {
+            f.ascii(kPlainPrompt[prompt[i].start + k]);
+        }
+    }
+}
+
 // The plain form: the caption and the text in a frame of ASCII characters,
 // line after line, then the line that asks for Enter. Nothing here moves the
 // cursor; where the terminal can, the screen is cleared first.
@@ -220,20 +248,8 @@ void drawPlain(BoxState& s, int columns)
         });
     }
     plainRule(f, width);
-    // The line that asks for Enter, broken at blanks where the screen is
-    // narrower than it, as the text is, rather than cut inside a word by
-    // the terminal's wrap.
-    TextLine prompt[sizeof kPlainPrompt];
-    const std::size_t promptLines =
-        wrapText(kPlainPrompt, static_cast<std::size_t>(columns > 0 ? columns : kAssumedColumns), prompt,
-                 sizeof prompt / sizeof prompt[0]);
-    for (std::size_t i = 0; i < promptLines; ++i) {
-        if (i > 0) {
-            f.newLine();
-        }
-        for (std::size_t k = 0; k < prompt[i].length; ++k) {
-            f.ascii(kPlainPrompt[prompt[i].start + k]);
-        }
+    if (s.armed) {
+        plainPrompt(f, columns);
     }
     parkCursor(f, s);
     f.flush();
@@ -295,8 +311,11 @@ void drawBox(BoxState& s, int columns)
     }
     blankRow(f, l, l.okRow);
     f.moveTo(l.okRow, l.okColumn);
-    f.text("\x1b[1m");
-    for (const char c : {'[', ' ', ' ', 'O', 'K', ' ', ' ', ']'}) {
+    // Bold where it takes keys; until then "[  ..  ]", in plain type.
+    if (s.armed) {
+        f.text("\x1b[1m");
+    }
+    for (const char c : {'[', ' ', ' ', s.armed ? 'O' : '.', s.armed ? 'K' : '.', ' ', ' ', ']'}) {
         f.ascii(c);
     }
     f.text("\x1b[0m");
@@ -339,7 +358,7 @@ void draw(BoxState& s)
 // kRepliesWaitMs, what the terminal holds is thrown away and the box takes
 // keys all the same; a reply that comes later is taken by the box's own loop.
 // False where the terminal is gone.
-bool awaitReplies(BoxState& state, KeyReader& reader)
+bool awaitReplies(BoxState& state, KeyReader& reader, long long& lastTyped)
 {
     const long long deadline = keyClockMs() + kRepliesWaitMs;
     for (;;) {
@@ -356,12 +375,59 @@ bool awaitReplies(BoxState& state, KeyReader& reader)
                 draw(state);
             }
             break;
-        case KeyEventKind::other:
-            if (takeTerminalReply(e.sequence.bytes, e.sequence.length) == TerminalReply::deviceAttributes) {
+        case KeyEventKind::other: {
+            const TerminalReply reply = takeTerminalReply(e.sequence.bytes, e.sequence.length);
+            if (reply == TerminalReply::deviceAttributes) {
                 return true;
             }
+            if (reply == TerminalReply::none) {
+                lastTyped = keyClockMs(); // a mouse report
+            }
             break;
-        case KeyEventKind::key: break;
+        }
+        case KeyEventKind::key: lastTyped = keyClockMs(); break;
+        }
+    }
+}
+
+// Drops every key and mouse report until the box has stood kSettleMs with
+// none (the time counted from `lastTyped`, the box's first drawing or the
+// last key dropped before now), taking the terminal's late replies and
+// drawing the box again as its size changes; then the box takes keys, and
+// shows it. False where the terminal is gone.
+bool settle(BoxState& state, KeyReader& reader, long long lastTyped)
+{
+    for (;;) {
+        const KeyEvent e = readKeyEvent(reader, lastTyped + kSettleMs);
+        switch (e.kind) {
+        case KeyEventKind::gone: return false;
+        case KeyEventKind::timedOut: {
+            state.armed = true;
+            if (state.plain && !state.addressable) {
+                // Written after what is there: the text stays as it is.
+                int rows = 0;
+                int columns = 0;
+                const bool sized = terminalSize(rows, columns);
+                Frame f(state.charset);
+                plainPrompt(f, sized ? columns : 0);
+                f.flush();
+            } else {
+                draw(state);
+            }
+            return true;
+        }
+        case KeyEventKind::resized:
+        case KeyEventKind::resumed:
+            if (state.addressable || e.kind == KeyEventKind::resumed) {
+                draw(state);
+            }
+            break;
+        case KeyEventKind::other:
+            if (takeTerminalReply(e.sequence.bytes, e.sequence.length) == TerminalReply::none) {
+                lastTyped = keyClockMs();
+            }
+            break;
+        case KeyEventKind::key: lastTyped = keyClockMs(); break;
         }
     }
 }
@@ -380,6 +446,7 @@ void showMessageBox(const char* text, const char* caption)
     state.caption = caption;
     state.addressable = terminalCanAddress();
     state.firstLine = 0;
+    state.armed = false;
     char charset[64];
     terminalCharset(charset, sizeof charset);
     makeCharsetTable(charset, state.charset);
@@ -406,7 +473,8 @@ void showMessageBox(const char* text, const char* caption)
     draw(state);
 
     KeyReader reader = makeKeyReader();
-    const bool there = !asked || awaitReplies(state, reader); // the terminal
+    long long lastTyped = keyClockMs(); // the box is there from now
+    const bool there = (!asked || awaitReplies(state, reader, lastTyped)) && settle(state, reader, lastTyped);
     bool dismissed = false;
     // A button acts on its release after a press on it, as on a desktop; so
     // the release is read here and never reaches the dialogue's input.

@@ -6,7 +6,10 @@ namespace orbel::posix {
 
 // Shows the box and returns when the user has dismissed it: Enter, Escape or
 // Space, or a mouse click on the OK button or the close mark (acting on the
-// button's release, like a desktop button). Other keys do nothing; Up, Down,
+// button's release, like a desktop button). The box takes keys only once it
+// has stood for a moment with none typed (its button reads "[  ..  ]", the
+// plain form has no line that asks for Enter, until then): keys typed
+// before anyone can have read it are dropped. Other keys do nothing; Up, Down,
 // Page Up, Page Down and the mouse wheel scroll a text taller than the
 // screen, and the bottom border says which lines show. The box is drawn in
 // the middle of the terminal, again when the terminal is resized and when
