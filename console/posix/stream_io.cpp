@@ -194,6 +194,8 @@ void describeError(int error, char* text, std::size_t capacity)
     text[length] = '\0';
 }
 
+namespace posix {
+
 void openClosedStandardDescriptors()
 {
     for (int fd = 0; fd <= 2; ++fd) {
@@ -208,6 +210,8 @@ void openClosedStandardDescriptors()
         }
     }
 }
+
+} // namespace posix
 
 long readSome(int fd, char* buffer, std::size_t size, int& error)
 {
