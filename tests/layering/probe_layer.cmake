@@ -16,7 +16,10 @@ if(NOT folder)
   message(FATAL_ERROR "${LAYER_TARGET} is no target of the layers (cmake/Layers.cmake)")
 endif()
 string(REPLACE "|" ";" includes "${INCLUDES}")
-set(flags)
+# A file of the layer finds the headers beside it by the quoted include's
+# own first place, its folder; the probe, outside it, is given that folder
+# as such a place.
+set(flags -iquote ${ROOT}/${folder})
 foreach(dir IN LISTS includes)
   if(NOT dir STREQUAL "")
     list(APPEND flags -I${dir})
