@@ -5,7 +5,10 @@
 # as the build would (the include folders its layer may use, plus the
 # case's own flags) and must fail the check with the case's message; the
 # unchanged sources must pass, with a stale dependency file of a source
-# that no longer exists beside them.
+# that no longer exists beside them. Each case's source is first checked
+# unchanged: where it fails, the fault is the code's, which
+# layering.headers_opened_follow_the_layers reports, and this test is
+# skipped.
 # Run as: cmake -DROOT=<source dir> -DWORK=<scratch dir> -DCXX=<compiler> -P opened_catches.cmake
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/Layers.cmake)
@@ -29,32 +32,10 @@ set(cases
   "orbel_dialogue|console/util/helper.cpp|console/util/helper.cpp=>#include \"dialogue.h\"||console/util/helper.cpp is in console/util, which is no folder of the layers")
 
 set(copy ${WORK}/layering-opened)
-set(failures 0)
-foreach(case IN LISTS cases)
-  string(REPLACE "|" ";" parts "${case}")
-  list(GET parts 0 target)
-  list(GET parts 1 source)
-  list(GET parts 2 edits)
-  list(GET parts 3 flags)
-  list(GET parts 4 expected)
-  file(REMOVE_RECURSE ${copy})
-  file(MAKE_DIRECTORY ${copy}/tests ${copy}/build/CMakeFiles)
-  file(COPY ${ROOT}/decoder ${ROOT}/console DESTINATION ${copy})
-  file(COPY ${ROOT}/tests/support DESTINATION ${copy}/tests)
-  string(REPLACE "@" ";" edits "${edits}")
-  foreach(edit IN LISTS edits)
-    string(FIND "${edit}" "=>" at)
-    string(SUBSTRING "${edit}" 0 ${at} file)
-    math(EXPR at "${at} + 2")
-    string(SUBSTRING "${edit}" ${at} -1 lines)
-    set(original "")
-    if(EXISTS ${copy}/${file})
-      file(READ ${copy}/${file} original)
-    endif()
-    file(WRITE ${copy}/${file} "${lines}\n${original}")
-  endforeach()
-  # The include folders that the source's layer may use, as the build
-  # gives them.
+
+# Runs the check on the copy with the compile command of SOURCE alone, as
+# TARGET builds it with FLAGS besides the layer's include folders.
+function(run_check source target flags result output)
   get_filename_component(folder ${source} DIRECTORY)
   set(command "${CXX} -std=c++20")
   foreach(dir IN LISTS may_use_${folder})
@@ -72,15 +53,55 @@ foreach(case IN LISTS cases)
     "CMakeFiles/orbel_decoder.dir/decoder/removed.cpp.o: ${copy}/decoder/removed.cpp \\\n ${copy}/console/dialogue/dialogue.h\n")
   execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${copy} -DBUILD=${copy}/build -P ${CMAKE_CURRENT_LIST_DIR}/check_opened.cmake
     RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE e)
+  set(${result} ${r} PARENT_SCOPE)
+  set(${output} "${o}${e}" PARENT_SCOPE)
+endfunction()
+
+set(failures 0)
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 target)
+  list(GET parts 1 source)
+  list(GET parts 2 edits)
+  list(GET parts 3 flags)
+  list(GET parts 4 expected)
+  file(REMOVE_RECURSE ${copy})
+  file(MAKE_DIRECTORY ${copy}/tests ${copy}/build/CMakeFiles)
+  file(COPY ${ROOT}/decoder ${ROOT}/console DESTINATION ${copy})
+  file(COPY ${ROOT}/tests/support DESTINATION ${copy}/tests)
+  # The source unchanged, as its layer builds it, must pass; where it does
+  # not, the fault is the code's, and the check of the code reports it.
+  if(EXISTS ${copy}/${source})
+    get_filename_component(folder ${source} DIRECTORY)
+    list(GET targets_of_${folder} 0 own_target)
+    run_check(${source} "${own_target}" "" r out)
+    if(NOT r EQUAL 0)
+      file(REMOVE_RECURSE ${copy})
+      message(FATAL_ERROR "the unchanged code fails the check, so the cases cannot be shown: see layering.headers_opened_follow_the_layers\n${out}")
+    endif()
+  endif()
+  string(REPLACE "@" ";" edits "${edits}")
+  foreach(edit IN LISTS edits)
+    string(FIND "${edit}" "=>" at)
+    string(SUBSTRING "${edit}" 0 ${at} file)
+    math(EXPR at "${at} + 2")
+    string(SUBSTRING "${edit}" ${at} -1 lines)
+    set(original "")
+    if(EXISTS ${copy}/${file})
+      file(READ ${copy}/${file} original)
+    endif()
+    file(WRITE ${copy}/${file} "${lines}\n${original}")
+  endforeach()
+  run_check(${source} ${target} "${flags}" r out)
   if(expected STREQUAL "")
     if(NOT r EQUAL 0)
-      message("${source}: expected to pass, got status ${r}:\n${o}${e}")
+      message("${source}: expected to pass, got status ${r}:\n${out}")
       math(EXPR failures "${failures} + 1")
     endif()
   else()
-    string(FIND "${o}${e}" "${expected}" at)
+    string(FIND "${out}" "${expected}" at)
     if(r EQUAL 0 OR at EQUAL -1)
-      message("${source} with ${edits} ${flags}: expected a failure saying \"${expected}\", got status ${r}:\n${o}${e}")
+      message("${source} with ${edits} ${flags}: expected a failure saying \"${expected}\", got status ${r}:\n${out}")
       math(EXPR failures "${failures} + 1")
     endif()
   endif()

@@ -1,8 +1,8 @@
 # Shows that check_includes.cmake refuses each kind of wrong-way include:
 # for each case, a copy of the tool's code with a few lines added at the top
-# of one file must fail the check with the case's message, a message that
-# the unchanged copy does not give. A fault of the code itself is
-# layering.includes_follow_the_layers's to report, not this test's.
+# of one file must fail the check with the case's message, and the
+# unchanged copy must pass (where it does not, the fault is the code's, and
+# layering.includes_follow_the_layers reports it: this test is skipped).
 # Run as: cmake -DROOT=<source dir> -DWORK=<scratch dir> -P scan_catches.cmake
 cmake_policy(VERSION 3.25)
 set(cases
@@ -46,6 +46,12 @@ set(copy ${WORK}/layering-scan)
 file(REMOVE_RECURSE ${copy})
 file(COPY ${ROOT}/decoder ${ROOT}/console DESTINATION ${copy})
 run_check(${copy} r baseline)
+if(NOT r EQUAL 0)
+  # Reported by layering.includes_follow_the_layers, the check of the code
+  # itself; this test says nothing more of it (it is then skipped).
+  file(REMOVE_RECURSE ${copy})
+  message(FATAL_ERROR "the unchanged code fails the check, so the cases cannot be shown: see layering.includes_follow_the_layers")
+endif()
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 file)
@@ -64,8 +70,7 @@ foreach(case IN LISTS cases)
     file(REMOVE ${copy}/${file})
   endif()
   string(FIND "${out}" "${expected}" at)
-  string(FIND "${baseline}" "${expected}" already)
-  if(r EQUAL 0 OR at EQUAL -1 OR NOT already EQUAL -1)
+  if(r EQUAL 0 OR at EQUAL -1)
     message("${file} with ${line}: expected a failure saying \"${expected}\", got status ${r}:\n${out}")
     math(EXPR failures "${failures} + 1")
   endif()
