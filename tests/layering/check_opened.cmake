@@ -47,9 +47,45 @@ function(tool_folder path base folder)
   set(relative_path "${relative}" PARENT_SCOPE)
 endfunction()
 
+# Checks each edge of the include tree that the compiler printed with -H
+# (in `tree`: "." for a file that the first one opened, ".." for one that
+# file opened, and so on; the opener of each is the last file one level up),
+# the first file being FIRST_PATH in FIRST_FOLDER. Each wrong edge is said
+# once, however many files of the build show it.
+set(reported)
+macro(check_tree first_folder first_path context)
+  string(REPLACE ";" "\\;" tree "${tree}")
+  string(REPLACE "\n" ";" lines "${tree}")
+  set(opener_0 "${first_folder}")
+  set(opener_path_0 "${first_path}")
+  foreach(line IN LISTS lines)
+    if(NOT line MATCHES "^(\\.+) (.*)$")
+      continue()
+    endif()
+    string(LENGTH "${CMAKE_MATCH_1}" depth)
+    set(path "${CMAKE_MATCH_2}")
+    math(EXPR up "${depth} - 1")
+    tool_folder("${path}" "${directory}" folder_opened)
+    set(opener_${depth} "${folder_opened}")
+    set(opener_path_${depth} "${relative_path}")
+    set(by "${opener_${up}}")
+    if(folder_opened STREQUAL "" OR by STREQUAL "")
+      continue() # a header of the system or the compiler, or one it opened
+    endif()
+    list(FIND may_use_${by} "${folder_opened}" allowed)
+    set(edge "${opener_path_${up}}>${relative_path}")
+    list(FIND reported "${edge}" said)
+    if(allowed EQUAL -1 AND said EQUAL -1)
+      list(APPEND reported "${edge}")
+      fault("${opener_path_${up}} opened ${relative_path} (${context}): ${by} may not include ${folder_opened}")
+    endif()
+  endforeach()
+endmacro()
+
 file(READ ${BUILD}/compile_commands.json commands)
 string(JSON count LENGTH "${commands}")
 set(read 0)
+set(checked_targets)
 if(count GREATER 0)
   math(EXPR last "${count} - 1")
   foreach(i RANGE ${last})
@@ -114,45 +150,51 @@ if(count GREATER 0)
           endif()
         endif()
       endif()
-      if(word MATCHES "^-(o|MT|MF|MQ)$")
+      if(word STREQUAL "${file}")
+        continue() # the source: the headers are run without it (below)
+      elseif(word MATCHES "^-(o|MT|MF|MQ)$")
         set(skip_next TRUE)
       elseif(NOT word MATCHES "^-(c|MD|MMD)$")
         list(APPEND args "${word}")
       endif()
     endforeach()
-    execute_process(COMMAND ${args} -E -H -o /dev/null WORKING_DIRECTORY ${directory}
+    execute_process(COMMAND ${args} -E -H -o /dev/null ${file} WORKING_DIRECTORY ${directory}
       RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE tree)
     if(NOT r EQUAL 0)
       fault("${source}: the compiler could not preprocess it (status ${r}):\n${o}${tree}")
       continue()
     endif()
-    # "." for a file the source opened, ".." for one that file opened, and
-    # so on; the opener of each is the last file one level up.
-    string(REPLACE ";" "\\;" tree "${tree}")
-    string(REPLACE "\n" ";" lines "${tree}")
-    set(opener_0 "${source_folder}")
-    set(opener_path_0 "${source}")
-    foreach(line IN LISTS lines)
-      if(NOT line MATCHES "^(\\.+) (.*)$")
-        continue()
-      endif()
-      string(LENGTH "${CMAKE_MATCH_1}" depth)
-      set(path "${CMAKE_MATCH_2}")
-      math(EXPR up "${depth} - 1")
-      tool_folder("${path}" "${directory}" folder)
-      set(opener_${depth} "${folder}")
-      set(opener_path_${depth} "${relative_path}")
-      set(by "${opener_${up}}")
-      if(folder STREQUAL "" OR by STREQUAL "")
-        continue() # a header of the system or the compiler, or one it opened
-      endif()
-      list(FIND may_use_${by} "${folder}" allowed)
-      if(allowed EQUAL -1)
-        fault("${opener_path_${up}} opened ${relative_path} (compiling ${source}): ${by} may not include ${folder}")
-      endif()
-    endforeach()
+    check_tree("${source_folder}" "${source}" "compiling ${source}")
+    # The flags of the target, kept for its headers (below).
+    list(FIND checked_targets "${target}" seen)
+    if(seen EQUAL -1 AND NOT known EQUAL -1)
+      list(APPEND checked_targets "${target}")
+      set(args_of_${target} "${args}")
+      set(directory_of_${target} "${directory}")
+      set(folder_of_${target} "${source_folder}")
+    endif()
   endforeach()
 endif()
+
+# Each header that a target's files may include, preprocessed first with
+# the target's flags: a lower layer's header that would open a higher
+# one's, where this target's include path has both, does so here even
+# though every source of the build has already included the higher header
+# (its guard then keeps it shut) or never includes the lower one first. A
+# header that cannot be preprocessed alone with these flags (another
+# platform's) is checked as far as it got; where it is built it is checked
+# with its own.
+foreach(target IN LISTS checked_targets)
+  foreach(folder IN LISTS may_use_${folder_of_${target}})
+    file(GLOB names RELATIVE ${ROOT} ${ROOT}/${folder}/*.h)
+    foreach(header IN LISTS names)
+      execute_process(COMMAND ${args_of_${target}} -w -x c++ -E -H -o /dev/null ${ROOT}/${header}
+        WORKING_DIRECTORY ${directory_of_${target}} RESULT_VARIABLE r OUTPUT_VARIABLE o ERROR_VARIABLE tree)
+      set(directory "${directory_of_${target}}")
+      check_tree("${folder}" "${header}" "with the flags of ${target}")
+    endforeach()
+  endforeach()
+endforeach()
 
 if(read EQUAL 0)
   message(FATAL_ERROR "no compile command of the tool's sources in ${BUILD}/compile_commands.json")
