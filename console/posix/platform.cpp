@@ -15,6 +15,7 @@
 
 #include "message_box.h"
 #include "redraw.h"
+#include "standard_descriptors.h"
 #include "terminal.h"
 #include "stream_watch.h"
 #include "stream_io.h"
@@ -61,7 +62,7 @@ bool showsOnTerminal(int fd)
 void preparePlatform()
 {
     g_closedPipeIgnored = isIgnored(SIGPIPE);
-    openClosedStandardDescriptors();
+    posix::openClosedStandardDescriptors();
     posix::installSignalHandlers();
     // Back from a stop, or resized, at a prompt or during the trace: the
     // dialogue's screen is drawn again before the tool goes on reading or

@@ -188,6 +188,8 @@ void describeError(int error, char* text, std::size_t capacity)
     text[length] = '\0';
 }
 
+namespace posix {
+
 void openClosedStandardDescriptors()
 {
     for (int fd = 0; fd <= 2; ++fd) {
@@ -202,6 +204,8 @@ void openClosedStandardDescriptors()
         }
     }
 }
+
+} // namespace posix
 
 long readSome(int fd, char* buffer, std::size_t size, int& error)
 {

@@ -69,10 +69,6 @@ int writeAll(int fd, const char* bytes, std::size_t size)
     return writeHandle(handle, piece, used);
 }
 
-void openClosedStandardDescriptors()
-{
-}
-
 bool isClosedPipe(int error)
 {
     // A pipe whose reader closed it: being closed (ERROR_NO_DATA), broken, or

@@ -4,14 +4,20 @@
 # A header of the tool is named by its file name alone ("output.h"), never
 # by a path ("../console/output.h", "streams/output.h"): a path would reach
 # past the include roots that the build gives each layer. The folder that
-# holds the header must be one that the including file's folder may use:
+# holds the header must be one that the including file's folder may use
+# (cmake/Layers.cmake). Only a plain #include names a header, on one line,
+# in quotes or angle brackets: a computed include, #include_next, #import, a
+# directive spliced over lines and __has_include of a header of the tool are
+# refused, as the name they reach is not the one written.
 cmake_policy(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/Layers.cmake)
 
 if(NOT ROOT)
   message(FATAL_ERROR "usage: cmake -DROOT=<source dir> -P check_includes.cmake")
 endif()
 
+string(ASCII 1 kSplice)
+string(ASCII 2 kStandIn)
 set(faults 0)
 macro(fault file line text)
   message("${file}:${line}: ${text}")
@@ -39,7 +45,7 @@ foreach(file IN LISTS every_file)
   list(FIND layer_folders "${folder}" known)
   list(FIND other_files ${file} other)
   if(known EQUAL -1)
-    fault(${file} 1 "a file in ${folder}, which is no folder of the layers (tests/layering/layers.cmake)")
+    fault(${file} 1 "a file in ${folder}, which is no folder of the layers (cmake/Layers.cmake)")
   elseif(NOT file MATCHES "\\.(h|cpp)$" AND other EQUAL -1)
     fault(${file} 1 "a file that is neither a header (.h) nor a source (.cpp) of the layers")
   endif()
@@ -48,11 +54,59 @@ endforeach()
 foreach(folder IN LISTS layer_folders)
   file(GLOB sources RELATIVE ${ROOT} ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
   foreach(source IN LISTS sources)
-    file(STRINGS ${ROOT}/${source} lines)
+    # One list item a line, every line kept: the characters that a list
+    # item cannot hold as they are (";" "[" "]") stand in for by others, and
+    # a backslash that ends a line by kSplice.
+    file(READ ${ROOT}/${source} text)
+    string(REPLACE ";" "${kStandIn}" text "${text}")
+    string(REPLACE "[" "${kStandIn}" text "${text}")
+    string(REPLACE "]" "${kStandIn}" text "${text}")
+    string(REGEX REPLACE "\\\\(\r?\n)" "${kSplice}\\1" text "${text}")
+    string(REPLACE "\r" "" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
     set(number 0)
+    set(logical "")
     foreach(line IN LISTS lines)
       math(EXPR number "${number} + 1")
-      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
+      # A line that ends in a backslash goes on in the next, as the compiler
+      # reads it: a directive spliced so is refused, as a reading by lines
+      # would miss the include it makes.
+      if(line MATCHES "${kSplice}$")
+        if(logical STREQUAL "")
+          set(logical_number ${number})
+        endif()
+        string(REPLACE "${kSplice}" "" part "${line}")
+        string(APPEND logical "${part}")
+        continue()
+      endif()
+      if(NOT logical STREQUAL "")
+        string(APPEND logical "${line}")
+        if(logical MATCHES "^[ \t]*#" AND logical MATCHES "include|import")
+          fault(${source} ${logical_number} "a directive spliced over lines: write each include on one line")
+        endif()
+        set(logical "")
+        continue()
+      endif()
+      # __has_include of a header of the tool: a layer that tests for a
+      # header of another would build one way or the other by the include
+      # path it is given, and the probes could not say which.
+      set(rest "${line}")
+      while(rest MATCHES "__has_include(_next)?[ \t]*\\(([^)]*)\\)(.*)$")
+        set(argument "${CMAKE_MATCH_2}")
+        set(rest "${CMAKE_MATCH_3}")
+        string(STRIP "${argument}" argument)
+        if(argument MATCHES "^[\"<]([^\">]*)[\">]$")
+          get_filename_component(base "${CMAKE_MATCH_1}" NAME)
+          if(DEFINED folder_of_${base})
+            fault(${source} ${number} "__has_include(${argument}): a header of the tool is included or not, never tested for")
+          endif()
+        else()
+          fault(${source} ${number} "__has_include(${argument}): a computed name; name the header in quotes or angle brackets")
+        endif()
+      endwhile()
+      if(line MATCHES "^[ \t]*#[ \t]*(include_next|import)([^a-z_]|$)")
+        fault(${source} ${number} "#${CMAKE_MATCH_1}: a header is included by #include alone")
+      elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\"")
         set(name ${CMAKE_MATCH_1})
         if(name MATCHES "/|\\\\")
           fault(${source} ${number} "\"${name}\": name a header of the tool without a path")
@@ -78,6 +132,8 @@ foreach(folder IN LISTS layer_folders)
         elseif(NOT in_pure EQUAL -1 AND NOT is_io EQUAL -1)
           fault(${source} ${number} "<${name}>: ${folder} does no input or output")
         endif()
+      elseif(line MATCHES "^[ \t]*#[ \t]*include([^a-z_]|$)")
+        fault(${source} ${number} "a computed include (#include NAME): name the header in quotes or angle brackets")
       endif()
     endforeach()
   endforeach()
