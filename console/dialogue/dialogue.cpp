@@ -29,7 +29,30 @@ constexpr char kOutOfRange[] = "Please enter a whole number from -2147483648 to 
 // The key wait of the dialogue under way, for a run that ends early.
 void (*g_keyWait)() = nullptr;
 
-Output& dialogueOutput();
+// The four numbers read at the prompts. Every field starts at 0 and is
+// written only by its own successful read.
+struct DialogueInput {
+    std::int32_t x;
+    std::int32_t xLength;
+    std::int32_t resultLength;
+    double p0;
+};
+
+// The dialogue's buffers, the record of symbol runs and the trace's writer,
+// nearly 100 KiB in all, in static storage: they have no place on a stack
+// that may be small.
+struct DialogueState {
+    Output out;
+    Input in;
+    SymbolRuns runs;
+    TraceRowWriter rows;
+};
+
+DialogueState& dialogueState()
+{
+    static DialogueState state;
+    return state;
+}
 
 // Ends the run after a stream failed for real: "orbel: cannot <what>: <the
 // system's reason>" on standard error, status 1 (see endAfterFailure).
@@ -52,7 +75,7 @@ Output& dialogueOutput();
     // stands after what it last printed: after a prompt, say, where a read
     // fails. (Where the output goes elsewhere, the terminal shows only the
     // answers typed there, each line ended by its Enter.)
-    const Output& out = dialogueOutput();
+    const Output& out = dialogueState().out;
     endAfterFailure(line, size, out.interactive && !out.endsLine, g_keyWait);
 }
 
@@ -102,33 +125,6 @@ void ask(Output& out, const Input& input, InputCursor& in, const char* prompt, c
     }
 }
 
-// The dialogue's buffers, the record of symbol runs and the trace's writer,
-// 91 KiB in all, in static storage: they have no place on a stack that may
-// be small.
-Output& dialogueOutput()
-{
-    static Output out;
-    return out;
-}
-
-Input& dialogueInput()
-{
-    static Input in;
-    return in;
-}
-
-SymbolRuns& dialogueSymbolRuns()
-{
-    static SymbolRuns runs;
-    return runs;
-}
-
-TraceRowWriter& dialogueTraceRows()
-{
-    static TraceRowWriter rows;
-    return rows;
-}
-
 // "<label><value with six decimals>\n"
 void printReal(Output& out, const char* label, double value)
 {
@@ -143,8 +139,9 @@ void printReal(Output& out, const char* label, double value)
 
 std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
 {
-    Output& out = dialogueOutput();
-    Input& input = dialogueInput();
+    DialogueState& state = dialogueState();
+    Output& out = state.out;
+    Input& input = state.in;
     g_keyWait = keyWait;
     openOutput(out, streams.output, streams.outputIsTerminal);
     setOutputFailureHandler(out, onOutputFailure);
@@ -170,9 +167,9 @@ std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
     // written in batches. The steps after the interval has settled are
     // written as one stretch. The symbols are recorded as they go by, as
     // runs of equal symbols, for the bits line.
-    TraceRowWriter& rows = dialogueTraceRows();
+    TraceRowWriter& rows = state.rows;
     startTraceRows(rows);
-    SymbolRuns& runs = dialogueSymbolRuns();
+    SymbolRuns& runs = state.runs;
     startSymbolRuns(runs);
     const ResultWord result = decodeInBatches(
         model, F, d.resultLength, out.interactive ? 1 : kStepBatchCapacity,

@@ -7,15 +7,6 @@
 
 namespace orbel {
 
-// The four numbers read at the prompts. Every field starts at 0 and is
-// written only by its own successful read.
-struct DialogueInput {
-    std::int32_t x;
-    std::int32_t xLength;
-    std::int32_t resultLength;
-    double p0;
-};
-
 // Runs the whole dialogue once on the standard streams, with the key wait on
 // the console, and returns the exit status: 0.
 //

@@ -52,8 +52,7 @@ void printRepeated(Output& out, int symbol, std::uint32_t count)
     }
 }
 
-} // namespace
-
+// The bits line from a complete record of the symbol runs.
 void printBitsFromRuns(Output& out, const SymbolRuns& runs)
 {
     for (int i = 0; i < runs.count; ++i) {
@@ -61,6 +60,7 @@ void printBitsFromRuns(Output& out, const SymbolRuns& runs)
     }
 }
 
+// The bits line by decoding the run again, where the record overflowed.
 void printBitsDecoded(Output& out, const SourceModel& model, double F, std::int32_t count)
 {
     decodeInBatches(
@@ -72,6 +72,8 @@ void printBitsDecoded(Output& out, const SourceModel& model, double F, std::int3
             printRepeated(out, first.symbol, static_cast<std::uint32_t>(repeat));
         });
 }
+
+} // namespace
 
 void printBitsLine(Output& out, const SymbolRuns& runs, const SourceModel& model, double F, std::int32_t count)
 {

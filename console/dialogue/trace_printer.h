@@ -26,11 +26,8 @@ void printTraceBatch(TraceRowWriter& writer, std::int32_t firstStep, const StepB
 void printRepeatedTraceRows(TraceRowWriter& writer, const DecodeStep& first, std::int32_t count, Output& out);
 
 // Appends the bits line of a run of `count` steps of F under `model`, whose
-// symbols `runs` recorded (completely, or with `overflowed` set).
+// symbols `runs` recorded: from the record where it is complete, else (it
+// overflowed) by decoding the run again.
 void printBitsLine(Output& out, const SymbolRuns& runs, const SourceModel& model, double F, std::int32_t count);
-
-// The two ways to it: from a complete record, and by decoding the run again.
-void printBitsFromRuns(Output& out, const SymbolRuns& runs);
-void printBitsDecoded(Output& out, const SourceModel& model, double F, std::int32_t count);
 
 } // namespace orbel

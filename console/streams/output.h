@@ -1,7 +1,7 @@
 // Text gathered in a buffer and written out in large blocks, to a
 // destination: the dialogue's output descriptor (through writeAll, so that
-// no byte is lost to an interrupted, short or would-block write), or any
-// other writer (the notice box's frames go to the terminal so).
+// no byte is lost to an interrupted, short or would-block write), or, for
+// the tests of this buffer, a writer of their own (openOutputTo).
 //
 // The dialogue's output on a terminal (isTerminal) is written out and
 // flushed at the end of every print, so a prompt is visible while its read
