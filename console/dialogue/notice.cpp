@@ -1,6 +1,7 @@
 #include "notice.h"
 
 #include "platform.h"
+#include "windows1251.h"
 
 #include <array>
 #include <cstddef>
@@ -29,15 +30,11 @@ consteval std::array<char, N> toWindows1251(const char8_t (&utf8)[N])
         }
         const unsigned code = ((c & 0x1f) << 6) | (utf8[i + 1] & 0x3fu);
         i += 2;
-        if (code >= 0x410 && code <= 0x44f) {
-            out[o++] = static_cast<char>(0xc0 + (code - 0x410)); // А..я
-        } else if (code == 0x401) {
-            out[o++] = static_cast<char>(0xa8); // Ё
-        } else if (code == 0x451) {
-            out[o++] = static_cast<char>(0xb8); // ё
-        } else {
+        const unsigned char byte = windows1251ByteOf(code);
+        if (byte == 0) {
             throw "the notice holds a character outside Windows-1251's Russian letters";
         }
+        out[o++] = static_cast<char>(byte);
     }
     out[o] = '\0';
     return out;

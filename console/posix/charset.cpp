@@ -1,6 +1,7 @@
 #include "charset.h"
 
 #include "message_box_layout.h"
+#include "windows1251.h"
 
 #include <cassert>
 #include <cstdlib>
@@ -120,8 +121,8 @@ bool lacksCyrillic(const CharsetTable& table)
 
 std::size_t transliterate(const char* text, char* out, std::size_t size)
 {
-    // Windows-1251 0xE0 to 0xFF: а to я, in the order of the alphabet
-    // (without ё); 0xC0 to 0xDF are the capitals of the same letters.
+    // а to я, in the order of the alphabet (without ё), as U+0430 to U+044F
+    // are; U+0410 to U+042F are the capitals of the same letters.
     static const char* const kLatin[32] = {"a", "b", "v", "g", "d", "e", "zh", "z", "i", "i", "k",
                                            "l", "m", "n", "o", "p", "r", "s", "t", "u", "f", "kh",
                                            "ts", "ch", "sh", "shch", "ie", "y", "", "e", "iu", "ia"};
@@ -129,14 +130,15 @@ std::size_t transliterate(const char* text, char* out, std::size_t size)
     std::size_t n = 0;
     for (const char* c = text; *c != '\0' && n + 5 <= size; ++c) {
         const auto b = static_cast<unsigned char>(*c);
+        const unsigned letter = russianLetterOf(b);
         const char* latin = nullptr;
         bool capital = false;
-        if (b >= 0xc0) {
-            latin = kLatin[(b - 0xc0) % 32];
-            capital = b < 0xe0;
-        } else if (b == 0xa8 || b == 0xb8) { // Ё, ё
+        if (letter == 0x401 || letter == 0x451) { // Ё, ё
             latin = "e";
-            capital = b == 0xa8;
+            capital = letter == 0x401;
+        } else if (letter != 0) {
+            latin = kLatin[(letter - 0x410) % 32];
+            capital = letter < 0x430;
         }
         if (latin == nullptr) {
             out[n++] = b < 0x80 ? *c : '?';

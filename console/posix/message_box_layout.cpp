@@ -1,5 +1,7 @@
 #include "message_box_layout.h"
 
+#include "windows1251.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -162,13 +164,9 @@ char* appendDisplayChar(unsigned char byte, bool utf8, char* out)
         *out++ = '?';
         return out;
     }
-    unsigned code = 0xfffd;
-    if (byte >= 0xc0) {
-        code = 0x410 + (byte - 0xc0u); // А..я
-    } else if (byte == 0xa8) {
-        code = 0x401; // Ё
-    } else if (byte == 0xb8) {
-        code = 0x451; // ё
+    unsigned code = russianLetterOf(byte);
+    if (code == 0) {
+        code = 0xfffd; // the replacement character
     }
     if (code < 0x800) {
         *out++ = static_cast<char>(0xc0 | (code >> 6));
