@@ -279,9 +279,9 @@ void drawBox(BoxState& s, int columns)
     for (; used < l.width - 2 - kCloseMarkWidth - 1; ++used) {
         f.ascii(' ');
     }
-    f.ascii('[');
-    f.ascii('x');
-    f.ascii(']');
+    for (const char* c = kCloseMark; *c != '\0'; ++c) {
+        f.ascii(*c);
+    }
     f.ascii(' ');
     f.text("\x1b[0m");
     f.boxChar("\u2502", '|');
@@ -315,8 +315,8 @@ void drawBox(BoxState& s, int columns)
     if (s.armed) {
         f.text("\x1b[1m");
     }
-    for (const char c : {'[', ' ', ' ', s.armed ? 'O' : '.', s.armed ? 'K' : '.', ' ', ' ', ']'}) {
-        f.ascii(c);
+    for (const char* c = s.armed ? kOkButton : kOkButtonWaiting; *c != '\0'; ++c) {
+        f.ascii(*c);
     }
     f.text("\x1b[0m");
     const int bottom = l.top + l.height - 1;

@@ -52,8 +52,14 @@ struct BoxLayout {
     int restRow, restColumn;   // the blank cell just right of the button (for a cursor left in sight)
 };
 
-inline constexpr int kCloseMarkWidth = 3;
-inline constexpr int kOkButtonWidth = 8;
+// The box's two targets, as drawn (each character one column), and their
+// widths. The OK button reads kOkButtonWaiting until the box takes keys.
+inline constexpr char kCloseMark[] = "[x]";
+inline constexpr char kOkButton[] = "[  OK  ]";
+inline constexpr char kOkButtonWaiting[] = "[  ..  ]";
+inline constexpr int kCloseMarkWidth = sizeof kCloseMark - 1;
+inline constexpr int kOkButtonWidth = sizeof kOkButton - 1;
+static_assert(sizeof kOkButtonWaiting == sizeof kOkButton);
 
 // Lays the box out for a screen of rows x columns (each at least 1).
 void layoutMessageBox(const char* text, const char* caption, int rows, int columns, BoxLayout& layout);
