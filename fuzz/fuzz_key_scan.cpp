@@ -38,7 +38,7 @@ const char* const kKeys[] = {
 const char* const kIgnored[] = {"\x1b[I", "\x1b[O", "\x1b[200~", "\x1b[201~", "\x1b[<0;10;5M", "\x1b[<0;10;5m",
                                 "\x1b[M !!", "\x1b[30~", "\x1b[12;40R", "\x1b]11;rgb:0000/0000/0000\x07"};
 
-bool between(const orbel::KeyBuffer& b)
+bool between(const orbel::posix::KeyBuffer& b)
 {
     return b.count == 0 && !b.skipping;
 }
@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) {
         return 0;
     }
-    orbel::KeyBuffer buffer{};
+    orbel::posix::KeyBuffer buffer{};
     // The first byte picks what follows the rest of the input.
     const std::uint8_t pick = data[0];
     for (std::size_t i = 1; i < size; ++i) {
         orbel::testing::feedKeyByte(buffer, data[i]);
-        if (buffer.count > orbel::kMaxSequence) {
+        if (buffer.count > orbel::posix::kMaxSequence) {
             std::abort();
         }
     }

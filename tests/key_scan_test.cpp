@@ -11,7 +11,7 @@
 
 namespace {
 
-using orbel::KeyScan;
+using orbel::posix::KeyScan;
 
 struct ScanCase {
     const char* name;
@@ -64,7 +64,7 @@ const ScanCase kScans[] = {
     // UTF-8 character; it is the report's all the same.
     {"X10 mouse wheel past column 95", "\x1b[Ma\xe8\x34", KeyScan::ignored, 6},
     {"CSI cut by a control byte", "\x1b[1\x03", KeyScan::ignored, 3},
-    {"overlong CSI", "\x1b[" + std::string(orbel::kMaxSequence + 8, '1'), KeyScan::ignored, orbel::kMaxSequence},
+    {"overlong CSI", "\x1b[" + std::string(orbel::posix::kMaxSequence + 8, '1'), KeyScan::ignored, orbel::posix::kMaxSequence},
     {"Shift+Tab", "\x1b[Z", KeyScan::key, 3},
     {"F13", "\x1b[25~", KeyScan::key, 5},
     {"F16", "\x1b[29~", KeyScan::key, 5},
@@ -95,7 +95,7 @@ TEST(ScanKey, Sequences)
 {
     for (const ScanCase& c : kScans) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(c.bytes.data());
-        const orbel::KeyScanResult r = orbel::scanKey(bytes, c.bytes.size());
+        const orbel::posix::KeyScanResult r = orbel::posix::scanKey(bytes, c.bytes.size());
         EXPECT_EQ(r.kind, c.kind) << c.name;
         if (c.kind != KeyScan::incomplete) {
             EXPECT_EQ(r.length, c.length) << c.name;
@@ -107,7 +107,7 @@ TEST(ScanKey, Sequences)
 // wait, or 0 where none did (with the bytes left pending in `left`).
 std::size_t feedUntilKey(const std::string& bytes, std::size_t* left = nullptr)
 {
-    orbel::KeyBuffer buffer{};
+    orbel::posix::KeyBuffer buffer{};
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (orbel::testing::feedKeyByte(buffer, static_cast<unsigned char>(bytes[i]))) {
             return i + 1;
@@ -126,7 +126,7 @@ struct KeyForm {
     std::string bytes;
 };
 
-void addFormsOf(const std::string& key, const orbel::TerminalKeyForms& f, std::vector<KeyForm>& forms)
+void addFormsOf(const std::string& key, const orbel::posix::TerminalKeyForms& f, std::vector<KeyForm>& forms)
 {
     if (f.final != 0) {
         const std::string c(1, f.final);
@@ -160,10 +160,10 @@ void addFormsOf(const std::string& key, const orbel::TerminalKeyForms& f, std::v
 std::vector<KeyForm> formsOfTheKeys()
 {
     std::vector<KeyForm> forms;
-    for (std::size_t i = 0; i < std::size(orbel::kTerminalKeys); ++i) {
-        addFormsOf(orbel::kKeysEndingTheWait[i].name, orbel::kTerminalKeys[i].forms, forms);
+    for (std::size_t i = 0; i < std::size(orbel::posix::kTerminalKeys); ++i) {
+        addFormsOf(orbel::kKeysEndingTheWait[i].name, orbel::posix::kTerminalKeys[i].forms, forms);
     }
-    for (const orbel::TerminalOnlyKey& k : orbel::kTerminalOnlyKeys) {
+    for (const orbel::posix::TerminalOnlyKey& k : orbel::posix::kTerminalOnlyKeys) {
         addFormsOf(k.name, k.forms, forms);
     }
     return forms;
@@ -171,9 +171,9 @@ std::vector<KeyForm> formsOfTheKeys()
 
 TEST(KeysEndingTheWait, EachHasATerminalForm)
 {
-    for (std::size_t i = 0; i < std::size(orbel::kTerminalKeys); ++i) {
+    for (std::size_t i = 0; i < std::size(orbel::posix::kTerminalKeys); ++i) {
         std::vector<KeyForm> forms;
-        addFormsOf(orbel::kKeysEndingTheWait[i].name, orbel::kTerminalKeys[i].forms, forms);
+        addFormsOf(orbel::kKeysEndingTheWait[i].name, orbel::posix::kTerminalKeys[i].forms, forms);
         EXPECT_FALSE(forms.empty()) << orbel::kKeysEndingTheWait[i].name;
     }
 }
@@ -182,7 +182,7 @@ TEST(KeysEndingTheWait, EveryFormOfEachKeyIsOneKeyPress)
 {
     for (const KeyForm& form : formsOfTheKeys()) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(form.bytes.data());
-        const orbel::KeyScanResult r = orbel::scanKey(bytes, form.bytes.size());
+        const orbel::posix::KeyScanResult r = orbel::posix::scanKey(bytes, form.bytes.size());
         EXPECT_EQ(r.kind, KeyScan::key) << form.name;
         EXPECT_EQ(r.length, form.bytes.size()) << form.name;
         // Fed byte by byte, the key ends the wait on its last byte.
@@ -196,20 +196,20 @@ TEST(KeysEndingTheWait, NoOtherFinalOrNumberIsAKey)
 {
     std::string finals, shiftedFinals, linuxFinals;
     std::vector<unsigned> numbers;
-    const auto note = [&](const orbel::TerminalKeyForms& f) {
+    const auto note = [&](const orbel::posix::TerminalKeyForms& f) {
         finals += f.final;
         shiftedFinals += f.shiftedFinal;
         linuxFinals += f.linuxFinal;
         numbers.insert(numbers.end(), {f.numbers[0], f.numbers[1]});
     };
-    for (const orbel::TerminalKey& k : orbel::kTerminalKeys) {
+    for (const orbel::posix::TerminalKey& k : orbel::posix::kTerminalKeys) {
         note(k.forms);
     }
-    for (const orbel::TerminalOnlyKey& k : orbel::kTerminalOnlyKeys) {
+    for (const orbel::posix::TerminalOnlyKey& k : orbel::posix::kTerminalOnlyKeys) {
         note(k.forms);
     }
     const auto kindOf = [](const std::string& bytes) {
-        return orbel::scanKey(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()).kind;
+        return orbel::posix::scanKey(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()).kind;
     };
     for (char c = 0x40; c <= 0x7e; ++c) {
         if (c == '[' || c == 'M') {
@@ -236,7 +236,7 @@ TEST(FeedKeyByte, EndsOnTheFirstKeyThatCounts)
     EXPECT_EQ(feedUntilKey("\x1b[I\x1b[200~\x1b[<0;1;1M\x1b[M !!q"), 25u);
     EXPECT_EQ(feedUntilKey("\x1b[Oz"), 4u);
     // A sequence too long to be a key is passed over to its final byte.
-    EXPECT_EQ(feedUntilKey("\x1b[" + std::string(orbel::kMaxSequence + 8, '1') + "~k"), orbel::kMaxSequence + 12);
+    EXPECT_EQ(feedUntilKey("\x1b[" + std::string(orbel::posix::kMaxSequence + 8, '1') + "~k"), orbel::posix::kMaxSequence + 12);
 }
 
 TEST(FeedKeyByte, PassesOverReportsOfEveryLength)
@@ -253,12 +253,12 @@ TEST(FeedKeyByte, PassesOverReportsOfEveryLength)
 TEST(TakeKeySequence, HandsOutEachSequenceWithItsBytes)
 {
     const std::string bytes = "\x1b[<0;3;4Mx\x1b[1\x03";
-    orbel::KeyBuffer buffer{};
+    orbel::posix::KeyBuffer buffer{};
     std::vector<std::pair<KeyScan, std::string>> got;
-    orbel::KeySequence s{};
+    orbel::posix::KeySequence s{};
     for (const char c : bytes) {
-        orbel::pushKeyByte(buffer, static_cast<unsigned char>(c));
-        while (orbel::takeKeySequence(buffer, false, s)) {
+        orbel::posix::pushKeyByte(buffer, static_cast<unsigned char>(c));
+        while (orbel::posix::takeKeySequence(buffer, false, s)) {
             got.emplace_back(s.kind, std::string(reinterpret_cast<const char*>(s.bytes), s.length));
         }
     }
@@ -270,13 +270,13 @@ TEST(TakeKeySequence, HandsOutEachSequenceWithItsBytes)
 TEST(TakeKeySequence, ATimeoutMakesWhatIsPendingOneKey)
 {
     for (const std::string pending : {"\x1b", "\x1b]", "\x1b[1;5", "\xe2\x82"}) {
-        orbel::KeyBuffer buffer{};
+        orbel::posix::KeyBuffer buffer{};
         for (const char c : pending) {
-            orbel::pushKeyByte(buffer, static_cast<unsigned char>(c));
+            orbel::posix::pushKeyByte(buffer, static_cast<unsigned char>(c));
         }
-        orbel::KeySequence s{};
-        ASSERT_FALSE(orbel::takeKeySequence(buffer, false, s));
-        ASSERT_TRUE(orbel::takeKeySequence(buffer, true, s));
+        orbel::posix::KeySequence s{};
+        ASSERT_FALSE(orbel::posix::takeKeySequence(buffer, false, s));
+        ASSERT_TRUE(orbel::posix::takeKeySequence(buffer, true, s));
         EXPECT_EQ(s.kind, KeyScan::key);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.bytes), s.length), pending);
         EXPECT_EQ(buffer.count, 0u);

@@ -10,8 +10,8 @@
 
 namespace {
 
-using orbel::BoxAction;
-using orbel::BoxMouse;
+using orbel::posix::BoxAction;
+using orbel::posix::BoxMouse;
 
 struct MouseCase {
     const char* name;
@@ -21,9 +21,9 @@ struct MouseCase {
 
 // A box with its OK button at row 20, columns 40 to 47, and its close mark
 // at row 3, columns 70 to 72.
-const orbel::BoxLayout& testLayout()
+const orbel::posix::BoxLayout& testLayout()
 {
-    static orbel::BoxLayout layout{};
+    static orbel::posix::BoxLayout layout{};
     layout.okRow = 20;
     layout.okColumn = 40;
     layout.closeRow = 3;
@@ -117,7 +117,7 @@ TEST(BoxMouse, EachReportAsTheBoxTakesIt)
         for (const MouseCase* c = form.begin; c != form.end; ++c) {
             SCOPED_TRACE(std::string(form.form) + " form: " + c->name);
             const auto* bytes = reinterpret_cast<const unsigned char*>(c->report.data());
-            EXPECT_EQ(orbel::mouseOf(bytes, c->report.size(), testLayout()), c->expected);
+            EXPECT_EQ(orbel::posix::mouseOf(bytes, c->report.size(), testLayout()), c->expected);
         }
     }
 }
@@ -157,11 +157,11 @@ TEST(BoxKeys, EachKeyAsTheBoxTakesIt)
 {
     for (const KeyCase& c : kKeyCases) {
         SCOPED_TRACE(c.name);
-        orbel::KeySequence key{};
-        key.kind = orbel::KeyScan::key;
+        orbel::posix::KeySequence key{};
+        key.kind = orbel::posix::KeyScan::key;
         key.length = c.bytes.size();
         std::memcpy(key.bytes, c.bytes.data(), c.bytes.size());
-        EXPECT_EQ(orbel::actionOfKey(key), c.expected);
+        EXPECT_EQ(orbel::posix::actionOfKey(key), c.expected);
     }
 }
 

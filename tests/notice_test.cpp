@@ -155,8 +155,8 @@ TEST(WrapText, BreaksAtLineFeedsAndBlanks)
         {"ends\n", 5, {"ends", ""}},
     };
     for (const WrapCase& c : cases) {
-        orbel::TextLine lines[16];
-        const std::size_t n = orbel::wrapText(c.text, c.width, lines, 16);
+        orbel::posix::TextLine lines[16];
+        const std::size_t n = orbel::posix::wrapText(c.text, c.width, lines, 16);
         std::vector<std::string> got;
         for (std::size_t i = 0; i < n; ++i) {
             got.emplace_back(c.text + lines[i].start, lines[i].length);
@@ -167,9 +167,9 @@ TEST(WrapText, BreaksAtLineFeedsAndBlanks)
 
 TEST(MessageBoxLayout, FitsTheScreenAndCentres)
 {
-    orbel::BoxLayout layout;
+    orbel::posix::BoxLayout layout;
     for (const int columns : {120, 80, 40, 20}) {
-        orbel::layoutMessageBox(orbel::kNoticeText, "Orbel", 45, columns, layout);
+        orbel::posix::layoutMessageBox(orbel::kNoticeText, "Orbel", 45, columns, layout);
         EXPECT_LE(layout.left + layout.width - 1, columns) << columns;
         EXPECT_EQ(static_cast<int>(layout.lineCount) >= 24, true);
         for (std::size_t i = 0; i < layout.lineCount; ++i) {
@@ -178,7 +178,7 @@ TEST(MessageBoxLayout, FitsTheScreenAndCentres)
         EXPECT_EQ(layout.okRow, layout.top + layout.height - 2);
         EXPECT_GE(layout.closeColumn, layout.left + 1);
     }
-    orbel::layoutMessageBox(orbel::kNoticeText, "Orbel", 20, 120, layout);
+    orbel::posix::layoutMessageBox(orbel::kNoticeText, "Orbel", 20, 120, layout);
     EXPECT_EQ(layout.height, 20);
     EXPECT_EQ(layout.visibleLines, 13);
 }
@@ -192,13 +192,13 @@ TEST(MessageBoxLayout, TheCursorsRestIsABlankCellOfTheBox)
         int rows, columns;
         const char* caption;
     } cases[] = {{45, 120, "Orbel"}, {24, 80, "Orbel"}, {6, 20, "Orbel"}, {6, 13, "Orbel"}, {6, 12, ""}, {7, 14, ""}};
-    orbel::BoxLayout layout;
+    orbel::posix::BoxLayout layout;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " captioned \"" + c.caption + "\"");
-        orbel::layoutMessageBox(orbel::kNoticeText, c.caption, c.rows, c.columns, layout);
+        orbel::posix::layoutMessageBox(orbel::kNoticeText, c.caption, c.rows, c.columns, layout);
         ASSERT_TRUE(layout.fits);
         EXPECT_EQ(layout.restRow, layout.okRow);
-        EXPECT_EQ(layout.restColumn, layout.okColumn + orbel::kOkButtonWidth);
+        EXPECT_EQ(layout.restColumn, layout.okColumn + orbel::posix::kOkButtonWidth);
         EXPECT_LT(layout.restColumn, layout.left + layout.width - 1) << "on the right border";
         EXPECT_LE(layout.left + layout.width - 1, c.columns);
     }
@@ -221,13 +221,13 @@ TEST(MessageBoxLayout, TheMarkerSaysHowToSeeTheRest)
         {6, 20, 0, " 1-1/87 "},
         {45, 120, 0, ""},
     };
-    orbel::BoxLayout layout;
+    orbel::posix::BoxLayout layout;
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " from " +
                      std::to_string(c.firstLine));
-        orbel::layoutMessageBox(orbel::kNoticeText, "Orbel", c.rows, c.columns, layout);
+        orbel::posix::layoutMessageBox(orbel::kNoticeText, "Orbel", c.rows, c.columns, layout);
         char marker[48];
-        const std::size_t n = orbel::scrollMarker(layout, c.firstLine, marker);
+        const std::size_t n = orbel::posix::scrollMarker(layout, c.firstLine, marker);
         EXPECT_EQ(std::string(marker, n), c.marker);
         EXPECT_LE(static_cast<int>(n), layout.width - 4);
     }
@@ -236,13 +236,13 @@ TEST(MessageBoxLayout, TheMarkerSaysHowToSeeTheRest)
 TEST(MessageBoxLayout, DisplayCharacters)
 {
     char s[4];
-    EXPECT_EQ(std::string(s, orbel::appendDisplayChar(0xc0, true, s)), "А");
-    EXPECT_EQ(std::string(s, orbel::appendDisplayChar(0xff, true, s)), "я");
-    EXPECT_EQ(std::string(s, orbel::appendDisplayChar(0xa8, true, s)), "Ё");
-    EXPECT_EQ(std::string(s, orbel::appendDisplayChar(0x80, true, s)), "\xef\xbf\xbd");
-    EXPECT_EQ(std::string(s, orbel::appendDisplayChar(0xc0, false, s)), "?");
-    EXPECT_EQ(std::string(s, orbel::appendDisplayChar('\t', true, s)), "\xef\xbf\xbd");
-    EXPECT_EQ(std::string(s, orbel::appendDisplayChar('z', false, s)), "z");
+    EXPECT_EQ(std::string(s, orbel::posix::appendDisplayChar(0xc0, true, s)), "А");
+    EXPECT_EQ(std::string(s, orbel::posix::appendDisplayChar(0xff, true, s)), "я");
+    EXPECT_EQ(std::string(s, orbel::posix::appendDisplayChar(0xa8, true, s)), "Ё");
+    EXPECT_EQ(std::string(s, orbel::posix::appendDisplayChar(0x80, true, s)), "\xef\xbf\xbd");
+    EXPECT_EQ(std::string(s, orbel::posix::appendDisplayChar(0xc0, false, s)), "?");
+    EXPECT_EQ(std::string(s, orbel::posix::appendDisplayChar('\t', true, s)), "\xef\xbf\xbd");
+    EXPECT_EQ(std::string(s, orbel::posix::appendDisplayChar('z', false, s)), "z");
 }
 
 } // namespace

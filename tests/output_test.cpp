@@ -131,32 +131,32 @@ TEST(OutputAfterAFailedWrite, ADestinationThatFailsOnceGetsNothingMore)
     // The failed write is a flush, or that of a full buffer, which keeps
     // what was appended past its block: that is dropped too.
     for (const bool fromFullBuffer : {false, true}) {
-    for (const bool interactive : {false, true}) {
-        SCOPED_TRACE(interactive ? "flushed at each print" : "flushed when full");
-        SCOPED_TRACE(fromFullBuffer ? "a full buffer's write failed" : "a flush failed");
-        FailsOnce destination;
-        orbel::openOutputTo(g_out, orbel::OutputDestination{writeFailingOnce, &destination});
-        g_out.interactive = interactive;
-        g_failures = 0;
-        orbel::setOutputFailureHandler(g_out, countFailure);
-        if (fromFullBuffer) {
-            const std::string full(orbel::kOutputBlock + orbel::kOutputSlack, 'y');
-            orbel::writeOutput(g_out, full.data(), full.size());
-            orbel::reserveOutput(g_out, 1); // the buffer's write, which fails
-        } else {
-            orbel::writeOutput(g_out, "first print\n");
-            orbel::flushOutput(g_out);
+        for (const bool interactive : {false, true}) {
+            SCOPED_TRACE(interactive ? "flushed at each print" : "flushed when full");
+            SCOPED_TRACE(fromFullBuffer ? "a full buffer's write failed" : "a flush failed");
+            FailsOnce destination;
+            orbel::openOutputTo(g_out, orbel::OutputDestination{writeFailingOnce, &destination});
+            g_out.interactive = interactive;
+            g_failures = 0;
+            orbel::setOutputFailureHandler(g_out, countFailure);
+            if (fromFullBuffer) {
+                const std::string full(orbel::kOutputBlock + orbel::kOutputSlack, 'y');
+                orbel::writeOutput(g_out, full.data(), full.size());
+                orbel::reserveOutput(g_out, 1); // the buffer's write, which fails
+            } else {
+                orbel::writeOutput(g_out, "first print\n");
+                orbel::flushOutput(g_out);
+            }
+            ASSERT_EQ(destination.calls, 1);
+            EXPECT_TRUE(g_out.failed);
+            EXPECT_EQ(g_failures, 1);
+            EXPECT_EQ(g_out.used, 0u) << "bytes kept after the failed write";
+            printAfterTheFailure(g_out);
+            EXPECT_EQ(destination.calls, 1) << "written to after it failed";
+            EXPECT_EQ(destination.written, "");
+            EXPECT_EQ(g_failures, 1) << "the failure handler is called once";
+            EXPECT_EQ(g_out.used, 0u) << "the dropped prints are left in the buffer";
         }
-        ASSERT_EQ(destination.calls, 1);
-        EXPECT_TRUE(g_out.failed);
-        EXPECT_EQ(g_failures, 1);
-        EXPECT_EQ(g_out.used, 0u) << "bytes kept after the failed write";
-        printAfterTheFailure(g_out);
-        EXPECT_EQ(destination.calls, 1) << "written to after it failed";
-        EXPECT_EQ(destination.written, "");
-        EXPECT_EQ(g_failures, 1) << "the failure handler is called once";
-        EXPECT_EQ(g_out.used, 0u) << "the dropped prints are left in the buffer";
-    }
     }
 }
 

@@ -13,11 +13,11 @@ std::string screenful(const std::string& text, int rows, int columns)
 {
     // Empty, as the dialogue's record starts (value-initialised), and too
     // large for the stack.
-    const auto held = std::make_unique<orbel::ScreenRecord>();
-    orbel::ScreenRecord& record = *held;
-    orbel::noteScreenText(record, text.data(), text.size());
+    const auto held = std::make_unique<orbel::posix::ScreenRecord>();
+    orbel::posix::ScreenRecord& record = *held;
+    orbel::posix::noteScreenText(record, text.data(), text.size());
     std::size_t size = 0;
-    const char* start = orbel::screenfulOf(record, rows, columns, size);
+    const char* start = orbel::posix::screenfulOf(record, rows, columns, size);
     return std::string(start, size);
 }
 
@@ -48,28 +48,28 @@ TEST(ScreenRecord, KeepsTheNewestTextWhenFull)
 {
     // Empty, as the dialogue's record starts (value-initialised), and too
     // large for the stack.
-    const auto held = std::make_unique<orbel::ScreenRecord>();
-    orbel::ScreenRecord& record = *held;
+    const auto held = std::make_unique<orbel::posix::ScreenRecord>();
+    orbel::posix::ScreenRecord& record = *held;
     std::string all;
     for (int i = 0; i < 5000; ++i) {
         const std::string row = std::to_string(i) + "   0    0.00000000    0.60000000\n";
-        orbel::noteScreenText(record, row.data(), row.size());
+        orbel::posix::noteScreenText(record, row.data(), row.size());
         all += row;
     }
     std::size_t size = 0;
-    const char* start = orbel::screenfulOf(record, 24, 80, size);
+    const char* start = orbel::posix::screenfulOf(record, 24, 80, size);
     // 24 rows: the last 23 rows of the trace and the cursor's empty line.
     std::size_t from = all.size();
     for (int line = 0; line < 23; ++line) {
         from = all.rfind('\n', from - 2) + 1;
     }
     EXPECT_EQ(std::string(start, size), all.substr(from));
-    EXPECT_LE(record.used, orbel::kScreenRecordCapacity);
+    EXPECT_LE(record.used, orbel::posix::kScreenRecordCapacity);
     // A text longer than the record leaves its own end: the last rows of one
     // long line, more than two and at most three rows of 10.
     const std::string huge(100000, '7');
-    orbel::noteScreenText(record, huge.data(), huge.size());
-    start = orbel::screenfulOf(record, 3, 10, size);
+    orbel::posix::noteScreenText(record, huge.data(), huge.size());
+    start = orbel::posix::screenfulOf(record, 3, 10, size);
     EXPECT_GT(size, 20u);
     EXPECT_LE(size, 30u);
     EXPECT_EQ(std::string(start, size), std::string(size, '7'));
@@ -79,13 +79,13 @@ TEST(ScreenRecord, TypedControlCharactersAreKeptAsEchoed)
 {
     // Empty, as the dialogue's record starts (value-initialised), and too
     // large for the stack.
-    const auto held = std::make_unique<orbel::ScreenRecord>();
-    orbel::ScreenRecord& record = *held;
+    const auto held = std::make_unique<orbel::posix::ScreenRecord>();
+    orbel::posix::ScreenRecord& record = *held;
     const std::string typed = "\x1b[A\x1b"
                               "c\x7f\t1\x04\n";
-    orbel::noteEchoedText(record, typed.data(), typed.size());
+    orbel::posix::noteEchoedText(record, typed.data(), typed.size());
     std::size_t size = 0;
-    const char* start = orbel::screenfulOf(record, 5, 80, size);
+    const char* start = orbel::posix::screenfulOf(record, 5, 80, size);
     EXPECT_EQ(std::string(start, size), "^[[A^[c^?\t1^D\n");
 }
 
@@ -94,11 +94,11 @@ TEST(ScreenRecord, TypedControlCharactersAreKeptAsEchoed)
 // what follows the last line end is dropped.
 TEST(TypedLines, WholeLinesComeBackOneARead)
 {
-    constexpr orbel::LineEnds kLinux{-1, -1, 4}; // VEOL and VEOL2 unset, VEOF Ctrl+D, held as NUL
+    constexpr orbel::posix::LineEnds kLinux{-1, -1, 4}; // VEOL and VEOL2 unset, VEOF Ctrl+D, held as NUL
     const std::string nul(1, '\0');
     const struct {
         const char* name;
-        orbel::LineEnds ends;
+        orbel::posix::LineEnds ends;
         std::vector<std::string> taken; // each redraw's bytes, in order
         std::size_t readSize;
         std::vector<std::string> reads; // "<end>": a read that says the input ended
@@ -123,18 +123,18 @@ TEST(TypedLines, WholeLinesComeBackOneARead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Empty, as the tool's start with them (value-initialised).
-        const auto lines = std::make_unique<orbel::TypedLines>();
-        const auto record = std::make_unique<orbel::ScreenRecord>();
+        const auto lines = std::make_unique<orbel::posix::TypedLines>();
+        const auto record = std::make_unique<orbel::posix::ScreenRecord>();
         for (const std::string& raw : c.taken) {
-            orbel::keepWholeLines(*lines, c.ends, raw.data(), raw.size(), *record);
+            orbel::posix::keepWholeLines(*lines, c.ends, raw.data(), raw.size(), *record);
         }
         std::vector<std::string> reads;
         char buffer[100];
-        for (long n = 0; (n = orbel::takeKeptLine(*lines, buffer, c.readSize)) >= 0 && reads.size() < 10;) {
+        for (long n = 0; (n = orbel::posix::takeKeptLine(*lines, buffer, c.readSize)) >= 0 && reads.size() < 10;) {
             reads.push_back(n == 0 ? "<end>" : std::string(buffer, static_cast<std::size_t>(n)));
         }
         EXPECT_EQ(reads, c.reads);
-        EXPECT_FALSE(orbel::hasKeptLines(*lines));
+        EXPECT_FALSE(orbel::posix::hasKeptLines(*lines));
         EXPECT_EQ(std::string(record->text, record->used), c.shown);
     }
 }
@@ -143,25 +143,25 @@ TEST(TypedLines, WholeLinesComeBackOneARead)
 // dropped whole, never cut.
 TEST(TypedLines, OnlyWholeLinesFitTheRoom)
 {
-    constexpr orbel::LineEnds kEnds{-1, -1, 4};
-    const auto lines = std::make_unique<orbel::TypedLines>();
-    const auto record = std::make_unique<orbel::ScreenRecord>();
+    constexpr orbel::posix::LineEnds kEnds{-1, -1, 4};
+    const auto lines = std::make_unique<orbel::posix::TypedLines>();
+    const auto record = std::make_unique<orbel::posix::ScreenRecord>();
     const std::string line(99, '7');
     std::string raw;
-    while (raw.size() + 100 <= orbel::kTypedLinesCapacity) {
+    while (raw.size() + 100 <= orbel::posix::kTypedLinesCapacity) {
         raw += line + "\n";
     }
     const std::size_t fit = raw.size() / 100;
     raw += line + "\n" + line + "\n";
-    orbel::keepWholeLines(*lines, kEnds, raw.data(), raw.size(), *record);
+    orbel::posix::keepWholeLines(*lines, kEnds, raw.data(), raw.size(), *record);
     char buffer[200];
-    ASSERT_EQ(orbel::takeKeptLine(*lines, buffer, sizeof buffer), 100);
+    ASSERT_EQ(orbel::posix::takeKeptLine(*lines, buffer, sizeof buffer), 100);
     // One line read: room for one more.
     const std::string next = "6\n";
-    orbel::keepWholeLines(*lines, kEnds, next.data(), next.size(), *record);
+    orbel::posix::keepWholeLines(*lines, kEnds, next.data(), next.size(), *record);
     std::size_t count = 1;
     std::string last;
-    for (long n = 0; (n = orbel::takeKeptLine(*lines, buffer, sizeof buffer)) > 0;) {
+    for (long n = 0; (n = orbel::posix::takeKeptLine(*lines, buffer, sizeof buffer)) > 0;) {
         ++count;
         last.assign(buffer, static_cast<std::size_t>(n));
         EXPECT_TRUE(last == line + "\n" || last == next) << last;

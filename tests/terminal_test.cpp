@@ -636,7 +636,8 @@ TEST_F(Terminal, AnswersTypedBlindAfterTheCommandLeaveTheNoticeUp)
     }
     ASSERT_NO_FATAL_FAILURE(run.waitForNotice());
     ASSERT_TRUE(term.waitUntilInputTaken(run.tool()));
-    EXPECT_EQ(term.screen().find(kBanner), std::string::npos) << "the notice was dismissed:\n" << term.screen();
+    EXPECT_EQ(term.screen().find(kBanner), std::string::npos) << "the notice was dismissed:\n"
+                                                              << term.screen();
     ASSERT_NO_FATAL_FAILURE(run.dismissNotice());
     ASSERT_TRUE(term.waitUntilInputTaken(run.tool()));
     EXPECT_EQ(splitLines(term.screen()).at(1), "Input x (dec):") << "the prompt got an answer";

@@ -1,6 +1,6 @@
 #include "key_scan.h"
 
-namespace orbel {
+namespace orbel::posix {
 
 namespace {
 
@@ -346,4 +346,4 @@ bool takeKeySequence(KeyBuffer& buffer, bool timedOut, KeySequence& out)
     return false;
 }
 
-} // namespace orbel
+} // namespace orbel::posix

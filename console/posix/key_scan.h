@@ -37,7 +37,7 @@
 
 #include <cstddef>
 
-namespace orbel {
+namespace orbel::posix {
 
 // Room for the longest sequence the tool must see whole: a terminal's
 // device attributes (ESC [ ? 64 ; 1 ; 2 ; 6 ; 9 ; 15 ; ... c, 35 bytes from
@@ -156,4 +156,4 @@ void pushKeyByte(KeyBuffer& buffer, unsigned char byte);
 // press that counts.
 bool takeKeySequence(KeyBuffer& buffer, bool timedOut, KeySequence& out);
 
-} // namespace orbel
+} // namespace orbel::posix

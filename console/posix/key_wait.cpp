@@ -21,7 +21,7 @@ void endTheLineInPlace()
     if (posix::inOwnScreen() || ::tcgetpgrp(STDOUT_FILENO) == -1) {
         return; // not in place, or the dialogue's output is elsewhere
     }
-    const ScreenRecord& shown = dialogueScreen();
+    const posix::ScreenRecord& shown = posix::dialogueScreen();
     if (shown.used > 0 && shown.text[shown.used - 1] != '\n') {
         posix::writeTerminal("\n");
     }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace orbel {
+namespace orbel::posix {
 
 namespace {
 
@@ -110,4 +110,4 @@ BoxAction actionOfKey(const KeySequence& k)
     return BoxAction::none;
 }
 
-} // namespace orbel
+} // namespace orbel::posix

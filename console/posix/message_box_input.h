@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-namespace orbel {
+namespace orbel::posix {
 
 // What a mouse report says to the box.
 enum class BoxMouse {
@@ -62,4 +62,4 @@ enum class BoxAction {
 // modifier or not (Ctrl+Up, Shift+Page Down, a letter, F1, Tab), is none.
 BoxAction actionOfKey(const KeySequence& key);
 
-} // namespace orbel
+} // namespace orbel::posix

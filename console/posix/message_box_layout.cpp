@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace orbel {
+namespace orbel::posix {
 
 namespace {
 
@@ -179,4 +179,4 @@ char* appendDisplayChar(unsigned char byte, bool utf8, char* out)
     return out;
 }
 
-} // namespace orbel
+} // namespace orbel::posix

@@ -24,7 +24,7 @@
 
 #include <cstddef>
 
-namespace orbel {
+namespace orbel::posix {
 
 struct TextLine {
     std::size_t start;  // byte offset in the text
@@ -85,4 +85,4 @@ std::size_t layoutPlainText(const char* text, int columns, TextLine* lines, std:
 // one past the last byte written (at most 3).
 char* appendDisplayChar(unsigned char byte, bool utf8, char* out);
 
-} // namespace orbel
+} // namespace orbel::posix

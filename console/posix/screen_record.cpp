@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace orbel {
+namespace orbel::posix {
 
 void noteScreenText(ScreenRecord& record, const char* bytes, std::size_t size)
 {
@@ -80,4 +80,4 @@ ScreenRecord& dialogueScreen()
     return record;
 }
 
-} // namespace orbel
+} // namespace orbel::posix

@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-namespace orbel {
+namespace orbel::posix {
 
 inline constexpr std::size_t kScreenRecordCapacity = 32768;
 
@@ -36,4 +36,4 @@ const char* screenfulOf(const ScreenRecord& record, int rows, int columns, std::
 // The record of this run's dialogue.
 ScreenRecord& dialogueScreen();
 
-} // namespace orbel
+} // namespace orbel::posix

@@ -167,7 +167,7 @@ int writeAll(int fd, const char* bytes, std::size_t size)
 {
     const int error = writeEvery(fd, bytes, size);
     if (fd == posix::g_watchedOutput) {
-        noteScreenText(dialogueScreen(), bytes, size);
+        posix::noteScreenText(posix::dialogueScreen(), bytes, size);
     }
     return error;
 }
@@ -235,7 +235,7 @@ long readSome(int fd, char* buffer, std::size_t size, int& error)
         if (n >= 0) {
             if (n > 0 && fd == posix::g_watchedInput) {
                 // The terminal echoed what was typed: it is on the screen too.
-                noteEchoedText(dialogueScreen(), buffer, static_cast<std::size_t>(n));
+                posix::noteEchoedText(posix::dialogueScreen(), buffer, static_cast<std::size_t>(n));
             }
             return static_cast<long>(n);
         }

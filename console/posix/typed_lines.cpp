@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstring>
 
-namespace orbel {
+namespace orbel::posix {
 
 namespace {
 
@@ -77,4 +77,4 @@ long takeKeptLine(TypedLines& lines, char* buffer, std::size_t size)
     return static_cast<long>(n);
 }
 
-} // namespace orbel
+} // namespace orbel::posix

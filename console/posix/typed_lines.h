@@ -18,7 +18,7 @@
 
 #include <cstddef>
 
-namespace orbel {
+namespace orbel::posix {
 
 inline constexpr std::size_t kTypedLinesCapacity = 8192;
 
@@ -54,4 +54,4 @@ bool hasKeptLines(const TypedLines& lines);
 // where no line is kept.
 long takeKeptLine(TypedLines& lines, char* buffer, std::size_t size);
 
-} // namespace orbel
+} // namespace orbel::posix

@@ -13,8 +13,9 @@ namespace orbel::testing {
 // begun: when no further byte comes within the reader's timeout, those bytes
 // are a key press that counts. A sequence that runs past kMaxSequence bytes
 // is passed over up to and including its final byte.
-inline bool feedKeyByte(KeyBuffer& buffer, unsigned char byte)
+inline bool feedKeyByte(posix::KeyBuffer& buffer, unsigned char byte)
 {
+    using namespace posix;
     pushKeyByte(buffer, byte);
     KeySequence sequence;
     while (takeKeySequence(buffer, false, sequence)) {
