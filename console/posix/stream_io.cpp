@@ -75,21 +75,6 @@ bool hasTypedAhead(int fd)
 
 } // namespace
 
-// Whether `fd` is a terminal that was hung up (the other side of a
-// pseudo-terminal closed, a modem line dropped). Its reads then say that the
-// input ended, but no person typed an end of input there: the terminal is
-// gone. A hung-up terminal is a character device that reports a hangup; a
-// pipe also reports one at its end, but is no character device.
-bool isHungUpTerminal(int fd)
-{
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
-        return false;
-    }
-    pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
-}
-
 } // namespace posix
 
 namespace {

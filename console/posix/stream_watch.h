@@ -36,9 +36,4 @@ bool watchesDialogueOutput();
 // that the prompt reads, and Backspace finds nothing of the prompt to erase.
 void dropLineBeingTyped();
 
-// Whether `fd` is a terminal that was hung up (the other side of a
-// pseudo-terminal closed, a modem line dropped): its reads say that the
-// input ended, but the terminal is gone.
-bool isHungUpTerminal(int fd);
-
 } // namespace orbel::posix

@@ -41,6 +41,7 @@
 #include <initializer_list>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -694,6 +695,18 @@ void restoreTerminal()
         g_want[m] = 0;
     }
     putBack(foreground());
+}
+
+// A hung-up terminal is a character device that reports a hangup; a pipe
+// also reports one at its end, but is no character device.
+bool isHungUpTerminal(int fd)
+{
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISCHR(status.st_mode)) {
+        return false;
+    }
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLHUP) != 0;
 }
 
 void discardTypedAhead()

@@ -185,6 +185,12 @@ void restoreTerminal();
 // is the foreground job.
 void discardTypedAhead();
 
+// Whether `fd` is a terminal that was hung up (the other side of a
+// pseudo-terminal closed, a modem line dropped): its reads say that the
+// input ended, but no person typed an end of input there, the terminal is
+// gone. Any descriptor, not only the controlling terminal's.
+bool isHungUpTerminal(int fd);
+
 // The signals:
 // - every signal whose default action ends the process (SIGHUP, SIGINT,
 //   SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
