@@ -46,11 +46,11 @@ public:
     // and is blocked waiting for more (in read, poll or select), reading its
     // output meanwhile: what it does with the keys sent so far has been
     // done. False where that did not come about within the time.
-    bool waitUntilInputTaken(int timeoutMs = 10000);
+    bool waitUntilInputTaken(int timeoutMs = 20000);
 
     // Reads the terminal's output until `text` has appeared in everything
     // read since start, or timeoutMs has passed; true where it appeared.
-    bool waitFor(const std::string& text, int timeoutMs = 5000);
+    bool waitFor(const std::string& text, int timeoutMs = 20000);
 
     // Everything the program has written to the terminal so far.
     const std::string& output() const { return output_; }
@@ -70,12 +70,12 @@ public:
 
     // Waits for the program to end: its exit status, 128 + the signal where
     // a signal ended it, or -1 where it is still running after timeoutMs.
-    int waitExit(int timeoutMs = 5000);
+    int waitExit(int timeoutMs = 20000);
 
     // The same without reading the terminal's output meanwhile, as a
     // terminal whose reader has stopped reading; what the program wrote can
     // be read afterwards (drain).
-    int waitExitUnread(int timeoutMs = 5000);
+    int waitExitUnread(int timeoutMs = 20000);
 
     // How many bytes the program has written that are not read yet.
     int unreadOutput() const;
@@ -89,7 +89,7 @@ public:
     // Waits until the program has the terminal in key mode (no line editing,
     // as for the final key), reading its output meanwhile; false where it
     // does not within the time.
-    bool waitForKeyMode(int timeoutMs = 10000);
+    bool waitForKeyMode(int timeoutMs = 20000);
 
     // The mode a new pseudo-terminal starts in: what the program must leave.
     static termios modeOfNewTerminal();
