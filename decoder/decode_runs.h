@@ -36,8 +36,8 @@ struct StepBatch {
 // true, and every later step would repeat that step).
 void decodeStepBatch(const SourceModel& model, double F, CodeInterval& interval, int count, StepBatch& batch);
 
-// The steps of decodeSymbols(model, F, resultLength, ...), with the same
-// result, handed over in two ways: the steps that are computed go to
+// decodeSymbols in batches: the steps of decodeSymbols(model, F,
+// resultLength, ...), with the same result, handed over in two ways: the steps that are computed go to
 // onSteps(std::int32_t firstStep, const StepBatch& batch), at most
 // `batchSize` (1 to kStepBatchCapacity) at a time: the steps firstStep to
 // firstStep + batch.count - 1, in step order, each batch handed over before
@@ -48,7 +48,7 @@ void decodeStepBatch(const SourceModel& model, double F, CodeInterval& interval,
 // count - 1, each with first's symbol, low and width. onRepeat is called at
 // most once, last, with a count of 1 or more.
 template <class OnSteps, class OnRepeat>
-ResultWord decodeInBatches(const SourceModel& model, double F, std::int32_t resultLength, int batchSize,
+ResultWord decodeSymbolsInBatches(const SourceModel& model, double F, std::int32_t resultLength, int batchSize,
                            OnSteps&& onSteps, OnRepeat&& onRepeat)
 {
     assert(batchSize >= 1 && batchSize <= kStepBatchCapacity);

@@ -17,8 +17,18 @@
 // - Pure procedures over plain values: no input, output, heap or global state.
 //   Separate runs share nothing.
 //
-// This header is the rule and nothing else. Shortcuts for long runs (a run
-// whose interval has stopped changing) are in decoder/decode_runs.h.
+// This header is the rule and nothing else. Where the order of steps and
+// rows can be seen (at a terminal, each row on the screen before the next
+// step), the dialogue runs decodeSymbols itself. Where the rows go into a
+// buffer anyway (a file, a pipe), it runs decodeSymbolsInBatches of
+// decoder/decode_runs.h instead, for speed: the same steps with the same
+// result, 64 at a time, and the steps after the interval has stopped
+// changing handed over as one stretch.
+//
+// The bits line is made from the steps, not from ResultWord::bits, which
+// holds the first 32 symbols only: the dialogue records the symbols as they
+// go by, as runs of equal symbols, and where that record overflows decodes
+// the run again (the same input gives the same steps).
 #pragma once
 
 #include <cstdint>

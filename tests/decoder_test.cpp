@@ -268,7 +268,7 @@ TEST(DecodeInBatches, SameStepsAndResultAsThePlainRun)
             std::vector<DecodeStep> steps;
             int repeats = 0;
             bool stepAfterRepeat = false;
-            const ResultWord result = orbel::decodeInBatches(
+            const ResultWord result = orbel::decodeSymbolsInBatches(
                 makeModel(c.p0), c.F, c.resultLength, batchSize,
                 [&](std::int32_t firstStep, const orbel::StepBatch& batch) {
                     stepAfterRepeat = stepAfterRepeat || repeats > 0;
@@ -306,7 +306,7 @@ TEST(DecodeInBatches, RepeatedOnesReachTheResultWord)
     // p(0) 0 and F above 0: every step decodes 1 and leaves [0, 1) as it is.
     for (const int batchSize : {1, 64}) {
         const auto run = [batchSize](std::int32_t length) {
-            return orbel::decodeInBatches(
+            return orbel::decodeSymbolsInBatches(
                 makeModel(0.0), 0.5, length, batchSize, [](std::int32_t, const orbel::StepBatch&) {},
                 [](const DecodeStep&, std::int32_t) {});
         };

@@ -162,25 +162,33 @@ std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
     const double F = codeFraction(d.x, d.xLength);
     printReal(out, "F = ", F);
 
-    // One trace row per step. On a terminal each row is shown before the
-    // next step is taken; elsewhere the steps are taken and their rows
-    // written in batches. The steps after the interval has settled are
-    // written as one stretch. The symbols are recorded as they go by, as
-    // runs of equal symbols, for the bits line.
+    // One trace row per step, the symbols recorded as they go by, as runs of
+    // equal symbols, for the bits line. On a terminal each row is on the
+    // screen before the next step is taken: the steps come from
+    // decodeSymbols, whose next step begins only once the row is printed.
+    // Elsewhere the rows go into the buffer anyway: the steps are taken and
+    // their rows written in batches, and the steps after the interval has
+    // settled are written as one stretch.
     TraceRowWriter& rows = state.rows;
     startTraceRows(rows);
     SymbolRuns& runs = state.runs;
     startSymbolRuns(runs);
-    const ResultWord result = decodeInBatches(
-        model, F, d.resultLength, out.interactive ? 1 : kStepBatchCapacity,
-        [&out, &rows, &runs](std::int32_t firstStep, const StepBatch& batch) {
-            printTraceBatch(rows, firstStep, batch, out);
-            addSymbolBatch(runs, batch.symbols, batch.count);
-        },
-        [&out, &rows, &runs](const DecodeStep& first, std::int32_t count) {
-            printRepeatedTraceRows(rows, first, count, out);
-            addSymbols(runs, first.symbol, static_cast<std::uint32_t>(count));
-        });
+    const ResultWord result =
+        out.interactive ? decodeSymbols(model, F, d.resultLength,
+                                        [&out, &rows, &runs](const DecodeStep& step) {
+                                            printTraceRow(rows, step, out);
+                                            addSymbols(runs, step.symbol, 1);
+                                        })
+                        : decodeSymbolsInBatches(
+                              model, F, d.resultLength, kStepBatchCapacity,
+                              [&out, &rows, &runs](std::int32_t firstStep, const StepBatch& batch) {
+                                  printTraceBatch(rows, firstStep, batch, out);
+                                  addSymbolBatch(runs, batch.symbols, batch.count);
+                              },
+                              [&out, &rows, &runs](const DecodeStep& first, std::int32_t count) {
+                                  printRepeatedTraceRows(rows, first, count, out);
+                                  addSymbols(runs, first.symbol, static_cast<std::uint32_t>(count));
+                              });
     if (result.count != d.resultLength) {
         print(out, "Decoding error!\n");
     }

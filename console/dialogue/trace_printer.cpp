@@ -6,6 +6,12 @@
 
 namespace orbel {
 
+void printTraceRow(TraceRowWriter& writer, const DecodeStep& step, Output& out)
+{
+    commitOutput(out, writeTraceRow(writer, step, reserveOutput(out, kTraceRowCapacity)));
+    endPrint(out);
+}
+
 void printTraceBatch(TraceRowWriter& writer, std::int32_t firstStep, const StepBatch& batch, Output& out)
 {
     // On a terminal one row a call, so that each is shown before the next.
@@ -63,7 +69,7 @@ void printBitsFromRuns(Output& out, const SymbolRuns& runs)
 // The bits line by decoding the run again, where the record overflowed.
 void printBitsDecoded(Output& out, const SourceModel& model, double F, std::int32_t count)
 {
-    decodeInBatches(
+    decodeSymbolsInBatches(
         model, F, count, kStepBatchCapacity,
         [&out](std::int32_t, const StepBatch& batch) {
             commitOutput(out, writeSymbolDigits(batch.symbols, batch.count, reserveOutput(out, kStepBatchCapacity)));

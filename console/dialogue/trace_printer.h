@@ -14,6 +14,9 @@
 
 namespace orbel {
 
+// Appends the row of `step`, with endPrint after it.
+void printTraceRow(TraceRowWriter& writer, const DecodeStep& step, Output& out);
+
 // Appends the rows of the steps of `batch`, numbered from firstStep (at
 // least 1; the last number does not overflow), with endPrint after each row
 // on a terminal and after the batch elsewhere.
