@@ -1,6 +1,7 @@
 #include "trace_printer.h"
 #include "symbol_runs.h"
 #include "decoder.h"
+#include "support/captured_file.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +51,10 @@ protected:
     };
     Lines lines(double p0, double F, std::int32_t count, bool recordFull)
     {
-        std::FILE* file = std::tmpfile();
-        EXPECT_NE(file, nullptr);
+        orbel::testing::CapturedFile file;
+        EXPECT_NE(file.descriptor(), -1);
         static orbel::Output out; // 64 KiB: not on the stack
-        orbel::openOutput(out, fileno(file), false);
+        orbel::openOutput(out, file.descriptor(), false);
         const orbel::SourceModel model = orbel::makeModel(p0);
         static orbel::SymbolRuns runs;
         orbel::startSymbolRuns(runs);
@@ -65,13 +66,7 @@ protected:
         runs.overflowed = runs.overflowed || recordFull;
         orbel::printBitsLine(out, runs, model, F, count);
         orbel::flushOutput(out);
-        std::rewind(file);
-        char chunk[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-            l.printed.append(chunk, n);
-        }
-        std::fclose(file);
+        l.printed = file.text();
         return l;
     }
 };

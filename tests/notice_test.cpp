@@ -1,6 +1,7 @@
 #include "dialogue.h"
 #include "message_box_layout.h"
 #include "notice.h"
+#include "support/captured_file.h"
 #include "support/cp1251.h"
 
 #include <gtest/gtest.h>
@@ -77,21 +78,11 @@ void noKey()
 // What the dialogue prints for x 27, x length 6, result length 5, p(0) 0.6.
 std::string dialogueOfWorkedExample()
 {
-    std::FILE* in = std::tmpfile();
-    std::FILE* out = std::tmpfile();
-    std::fputs("27\n6\n5\n0.6\n", in);
-    std::rewind(in);
-    orbel::runDialogueOn(orbel::DialogueStreams{fileno(in), false, fileno(out), false}, noKey);
-    std::rewind(out);
-    std::string text;
-    for (int c = std::getc(out); c != EOF; c = std::getc(out)) {
-        if (c != '\r') { // Windows writes each line end as CR LF
-            text += static_cast<char>(c);
-        }
-    }
-    std::fclose(in);
-    std::fclose(out);
-    return text;
+    orbel::testing::CapturedFile in;
+    orbel::testing::CapturedFile out;
+    in.holdText("27\n6\n5\n0.6\n");
+    orbel::runDialogueOn(orbel::DialogueStreams{in.descriptor(), false, out.descriptor(), false}, noKey);
+    return out.text();
 }
 
 TEST(Notice, WorkedExampleIsWhatTheDialoguePrints)
