@@ -27,9 +27,12 @@ std::string expectedRow(const orbel::DecodeStep& s)
            "    " + orbel::reference::formatFixed(s.width, 8) + "\n";
 }
 
+// The row writeTraceRow writes, into room that holds a mark ('#') where
+// nothing was written, so that a byte copied from past a kept text shows.
 std::string write(orbel::TraceRowWriter& w, const orbel::DecodeStep& s)
 {
     char row[orbel::kTraceRowCapacity];
+    std::fill(std::begin(row), std::end(row), '#');
     return std::string(row, orbel::writeTraceRow(w, s, row));
 }
 
@@ -95,6 +98,13 @@ TEST(TraceRow, KeptTextsFollowTheirValues)
         {10, 1, a, big},
         {11, 1, -0.0, 0.0},
         {12, 1, 0.0, -0.0},
+        // Kept texts of 16 and 17 characters, the longest of one vector
+        // move and the shortest past it, as low and as width.
+        {13, 0, 1234567.25, 12345678.25},
+        {14, 0, 1234567.25, 12345678.25},
+        {15, 1, 12345678.25, -1234567.25},
+        {16, 1, 12345678.25, -1234567.25},
+        {17, 1, 12345678.25, -1234567.25},
     };
     orbel::TraceRowWriter w;
     orbel::startTraceRows(w);
@@ -297,8 +307,13 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
     const std::vector<orbel::DecodeStep> outside = traceRows(-1e-7, 27.0 / 64.0, 64 * 10);
     // Rows of other forms, each after a common row: each value once as low,
     // then once as width.
-    const double special[] = {0.0, -0.0, 4e-320, 1e-12, -1e-9, 0.999999995, 0.99999999, 1.0, 1.5,
-                              -0.5, kInf, -kInf, kNaN, 0.101367875, 0x1p-37, 0x1p-38, 5e-9, 1e300};
+    // Among them the values just below one and just below ten that show as
+    // 1.00000000 and 10.00000000, the first figures past the short forms.
+    const double special[] = {0.0, -0.0, 4e-320, 1e-12, -1e-9, 0.999999995,
+                              0.99999999, 0.9999999951, 0.999999996, 1.0, 1.5, -0.5,
+                              9.99999999, 9.9999999951, 9.999999996, -9.999999996, 10.0, kInf,
+                              -kInf, kNaN, 0.101367875, 0x1p-37, 0x1p-38, 5e-9,
+                              1e300};
     std::vector<orbel::DecodeStep> mixed;
     for (std::size_t i = 0; i < 4 * std::size(special); ++i) {
         const double s = special[i / 4];
