@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -55,6 +56,9 @@ TEST(TraceRow, EachRowAsIfFormattedAlone)
         {999, 0, -0.0, 0.0},
         {1000, 0, 0.0, 0.0},
         {1001, 1, 1e300, kInf},
+        {1001, 1, -22025.4657948, 22026.4657948}, // integer digits and a sign
+        {1001, 1, 123456.125, -999999.99999999},
+        {1001, 1, 999999.999999996, 1048576.0}, // seven integer digits
         {1002, 1, 1e300, -kInf},
         {5, 0, 0.5, 0.00195312},
         {kMax - 1, 1, 0.5, 0.5},
@@ -329,6 +333,30 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
         width += static_cast<double>(static_cast<int>(random() % 31) - 15) * 1e-8;
         walk.push_back({0, static_cast<int>(random() % 2), low, i % 97 == 5 ? low : std::fabs(width)});
     }
+    // Wide values: up to six integer digits, with a sign or none, as a long
+    // trace outside [0, 1) reaches them (width grows by 1 + 1e-7 a step, low
+    // falls); the doubles nearest the halves between two figures, whose
+    // 17-digit forms are those halves, so that they round up also where
+    // they lie below them; and values about the ends of the wide form.
+    std::vector<double> wideValues = {9.99999999, 10.0, 10.000000005, 99.999999996,
+                                      99.999999994, 123456.125, 98765.43210987, 999999.99999999,
+                                      999999.999999996, 1e6, 1048575.99999999, 1048576.0,
+                                      1048576.5, 1.5e7};
+    for (int i = 0; i < 64; ++i) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%d.%08d5", static_cast<int>(random() % 1000000),
+                      static_cast<int>(random() % 100000000));
+        wideValues.push_back(std::strtod(text, nullptr));
+    }
+    for (double far = 22026.4657948; wideValues.size() < 64 * 6; far *= 1 + 1e-7) {
+        wideValues.push_back(far);
+    }
+    std::vector<orbel::DecodeStep> wide;
+    for (std::size_t i = 0; i < wideValues.size(); ++i) {
+        const double v = wideValues[i];
+        const double other = wideValues[(i + 7) % wideValues.size()];
+        wide.push_back({0, static_cast<int>(i % 2), i % 2 == 0 ? -v : v, i % 3 == 0 ? -other : other});
+    }
     struct BatchCase {
         const char* name;
         std::int32_t firstStep;
@@ -344,6 +372,7 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
         {"other forms between common rows", 7, mixed},
         {"walking values", 995, walk},
         {"values outside [0, 1)", 99999999 - 64 * 5, outside},
+        {"wide values", 3, wide},
     };
     for (const bool interactive : {false, true}) {
         for (const BatchCase& c : cases) {

@@ -38,6 +38,7 @@
 
 #include "format_fixed.h"
 
+#include <bit>
 #include <cstdint>
 
 #if !defined(ORBEL_SCALAR_ROWS) && (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
@@ -152,6 +153,66 @@ inline bool zeroRowFiguresSse2(double low, double width, std::uint32_t& lowShown
 }
 
 #endif
+
+// ---------------------------------------------------------------------------
+// Wide values: up to six integer digits, a sign or none, at eight decimals.
+// The rows of a long trace whose interval lies outside [0, 1) (p(0) below
+// zero: low falls below zero and width grows past one, by a factor of
+// 1 - p(0) a step) come to these after some ten million steps, and stay.
+//
+// The figure of a value v from 1 up to 2^20 is exact: v = m * 2^-s with m
+// below 2^53 and s = 1075 - biased exponent from 33 to 52, so v * 10^8 is
+// the 80-bit product m * 10^8 shifted right by s, its integer part `whole`
+// and its cut-off fraction f = fraction / 2^s. As for the short values, the
+// two-stage rule rounds as the exact value rounds once, half up, except
+// where the 17-digit form is carried onto a half H = (whole + 1/2) * 10^-8
+// from below. H has at most 7 integer digits and 9 decimals, so it is one of
+// the 17-digit forms, and the carry happens only where v lies within half a
+// 17-digit unit below H. For v in [2^e, 2^(e + 1)) that unit is at most
+// v * 10^-16 < 2^(e + 1) * 10^-16, and half of it is below 2^e * 10^-8 of the
+// last shown place: 2^(e + s) * 10^-8 = 2^52 * 10^-8 (about 4.5 * 10^7) in
+// units of `fraction`, for every exponent. So, with the margin 2^26 above
+// that:
+//   fraction >= half             the figure is whole + 1;
+//   fraction <  half - 2^26      the figure is whole;
+//   anything between is declined, and the row's value is formatted by
+//   formatFixed.
+// Below 1 the figure is fixedFigure's, which also gives every short value
+// below 8 (and declines what it cannot prove, as here).
+
+// Figures below this have at most six integer digits.
+inline constexpr std::uint64_t kWideFigureEnd = std::uint64_t{100000000} * 1000000;
+
+// The figure of `value` at eight decimals where it shows with at most six
+// integer digits (and so |value| below 10^6) and can be proved; false
+// otherwise (NaN and the infinities included).
+inline bool wideFigure(double value, FixedFigure& figure)
+{
+    using std::uint64_t;
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    const uint64_t magnitude = bits & ~(uint64_t{1} << 63);
+    figure.negative = bits > (uint64_t{1} << 63); // as fixedFigure: no sign for a zero
+    const int biased = static_cast<int>(magnitude >> 52);
+    if (biased <= 1026 && fixed_detail::fastFixedMagnitude(magnitude, 8, figure.shown)) {
+        return true;
+    }
+    // Below 8 fixedFigure has settled it; from 2^20 on (and for the values
+    // that are not finite) the figure may need seven integer digits.
+    if (biased < 1026 || biased > 1042) {
+        return false;
+    }
+    const int s = 1075 - biased;
+    const uint64_t m = (magnitude & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const Product128 p = multiply64(m, 100000000);
+    const uint64_t whole = (p.hi << (64 - s)) | (p.lo >> s);
+    const uint64_t fraction = p.lo & ((uint64_t{1} << s) - 1);
+    const uint64_t half = uint64_t{1} << (s - 1);
+    if (fraction < half && half - fraction <= (uint64_t{1} << 26)) {
+        return false;
+    }
+    figure.shown = whole + (fraction >= half ? 1 : 0);
+    return figure.shown < kWideFigureEnd;
+}
 
 // The figures of low and width at eight decimals where both are short;
 // false where either is not (NaN included) or its figure is left to

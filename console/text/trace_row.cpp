@@ -141,15 +141,17 @@ RowsWritten writeReferenceRows(std::int32_t count, char* out, std::size_t room, 
 // --- Batches: the common form of a row, for speed only ----------------------
 //
 // A common row: the step's text of at most eight characters, then the
-// symbol's word, low's head (shortValue) and eight digits, kBeforeValue with
-// width's head, its eight digits, the line end; written in six word stores
-// and a byte, each store ending where the next begins or before (the later
-// store writes over the rest). Rows of two values below one (the rows of
+// symbol's word, low's head (wordValue: a sign, one to six integer digits,
+// the point) and eight digits, kBeforeValue with width's head, its eight
+// digits, the line end; written in six word stores and a byte, each store
+// ending where the next begins or before (the later store writes over the
+// rest), and one store more for a head of width longer than the four
+// characters that kBeforeValue's word leaves it. Rows of two values below one (the rows of
 // most traces) take five word stores at fixed places instead.
 constexpr std::int32_t kCommonLastStep = static_cast<std::int32_t>(kEightDigitsEnd - 1); // eight digits
 static_assert(kSymbolPartLength == 8 && kBeforeValueLength + 3 <= 8,
               "the word stores of writeCommonRows lay out this row");
-constexpr std::size_t kCommonRowRoom = 8 + kSymbolPartLength + 2 * kShortValueLength + kBeforeValueLength + 1;
+constexpr std::size_t kCommonRowRoom = 8 + kSymbolPartLength + 2 * kWordValueLength + kBeforeValueLength + 1;
 
 // The word of the characters of `text` from byte `at` on, as far as the word
 // goes.
@@ -231,8 +233,8 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
             if (shortRowFigures(b.low[i], b.width[i], f)) {
                 shortValueOf(f.low, (f.negative & 1) != 0, low, lowHead, lowHeadLength);
                 shortValueOf(f.width, (f.negative & 2) != 0, width, widthHead, widthHeadLength);
-            } else if (!shortValue(b.low[i], low, lowHead, lowHeadLength) ||
-                       !shortValue(b.width[i], width, widthHead, widthHeadLength)) {
+            } else if (!wordValue(b.low[i], low, lowHead, lowHeadLength) ||
+                       !wordValue(b.width[i], width, widthHead, widthHeadLength)) {
                 break;
             }
             putWord(stepWord, p);
@@ -244,6 +246,9 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
             putWord(low.digits, p);
             p += kRowDecimals;
             putWord(kBeforeWidth | (widthHead << (8 * kBeforeValueLength)), p);
+            if (widthHeadLength > 8 - kBeforeValueLength) {
+                putWord(widthHead >> (8 * (8 - kBeforeValueLength)), p + 8); // the rest of a wide head
+            }
             p += kBeforeValueLength + widthHeadLength;
             putWord(width.digits, p);
             p += kRowDecimals;

@@ -19,8 +19,8 @@
 // The writers differ only in how much of a row they know to be the same as
 // the row before: writeTraceRow knows nothing; writeTraceBatch writes the
 // rows whose values are short (a sign, one integer digit and eight
-// decimals, as nearly every value of a trace is) with word stores in one
-// loop; writeRepeatedTraceRows writes rows that differ in the step alone,
+// decimals, as nearly every value of a trace is) or wide (up to six integer
+// digits, as in a long trace outside [0, 1)) with word stores in one loop; writeRepeatedTraceRows writes rows that differ in the step alone,
 // and whole hundreds of them as copies of the hundred before.
 //
 // The plain form of a row is writeReferenceRow: formatInteger and
@@ -28,7 +28,7 @@
 // writer writes each row so, and the tests compare the two builds' output.
 // The names that exist for speed only: StepText's counting up (countUp,
 // countUpSlowly, followsStep, moveStepTo); RowDigits, kNoDigits,
-// makeRowDigits, shortValueOf and shortValue; ValueText's kept text
+// makeRowDigits, shortValueOf, wideHead and wordValue; ValueText's kept text
 // (keepValue, putKept); HundredRows and kShortTail; all of row_figures.h;
 // and, in trace_row.cpp, writeCommonRows with its constants and
 // writeShortStretch with makeHundred and moveHundred.
@@ -38,6 +38,7 @@
 
 #include "format_fixed.h"
 #include "integer_text.h"
+#include "row_figures.h"
 #include "decode_runs.h"
 #include "decoder.h"
 
@@ -230,10 +231,6 @@ inline void makeRowDigits(RowDigits& d, std::uint64_t shown)
     }
 }
 
-// The longest text of a short value: a sign, one integer digit, a point and
-// the decimals.
-inline constexpr std::size_t kShortValueLength = 3 + kRowDecimals;
-
 namespace trace_detail {
 
 // The heads of short values: [sign][integer digit], "d." or "-d." as a word.
@@ -272,17 +269,45 @@ inline void shortValueOf(std::uint32_t shown, bool negative, RowDigits& d, std::
     headLength = 2 + sign;
 }
 
-// The same for a value that shows as a sign (or none), one integer digit, a
-// point and eight digits (|value| below 10 where fixedFigure gives its
-// figure); false for a value whose text takes another form or that
-// fixedFigure declines.
-inline bool shortValue(double value, RowDigits& d, std::uint64_t& head, std::size_t& headLength)
+// The longest text of a value that the rows write by words: a sign, six
+// integer digits, a point and the decimals. All but the decimals, the
+// value's head, is one word.
+inline constexpr std::size_t kWordValueLength = 8 + kRowDecimals;
+
+// The head of a wide value: its sign (or none), the digits of whole (below
+// 10^6, no leading zeros) and the point, as a word, with its length.
+inline std::uint64_t wideHead(std::uint64_t whole, bool negative, std::size_t& length)
+{
+    assert(whole < 1000000);
+    const std::size_t n = 1 + std::size_t{whole >= 10} + std::size_t{whole >= 100} + std::size_t{whole >= 1000} +
+                          std::size_t{whole >= 10000} + std::size_t{whole >= 100000};
+    // eightDigits gives 8 - n leading zeros first: shifted out.
+    std::uint64_t head = eightDigits(static_cast<std::uint32_t>(whole)) >> (8 * (8 - n));
+    head |= std::uint64_t{'.'} << (8 * n);
+    length = n + 1;
+    if (negative) {
+        head = (head << 8) | '-';
+        ++length;
+    }
+    return head;
+}
+
+// The head and digits of a value that shows as a sign (or none), one to six
+// integer digits, a point and eight digits (wideFigure); false for a value
+// whose text takes another form or whose figure is left to formatFixed.
+inline bool wordValue(double value, RowDigits& d, std::uint64_t& head, std::size_t& headLength)
 {
     FixedFigure figure;
-    if (!fixedFigure(value, kRowDecimals, figure)) {
+    if (!wideFigure(value, figure)) {
         return false;
     }
-    shortValueOf(static_cast<std::uint32_t>(figure.shown), figure.negative, d, head, headLength);
+    if (figure.shown < 10 * kEightDigitsEnd) {
+        shortValueOf(static_cast<std::uint32_t>(figure.shown), figure.negative, d, head, headLength);
+        return true;
+    }
+    const std::uint64_t whole = figure.shown / kEightDigitsEnd;
+    makeRowDigits(d, figure.shown - whole * kEightDigitsEnd);
+    head = wideHead(whole, figure.negative, headLength);
     return true;
 }
 
@@ -292,7 +317,7 @@ struct ValueText {
     bool kept;          // text[0 .. length) holds that value's text
     std::size_t length;
     char text[kFixedTextCapacity];
-    RowDigits digits; // of the last short value written (shortValue)
+    RowDigits digits; // of the last value written by words (wordValue)
 };
 
 // Formats `value` into the kept copy.
@@ -327,7 +352,7 @@ inline char* putValue(ValueText& v, double value, char* out)
     v.kept = false;
     std::uint64_t head;
     std::size_t headLength;
-    if (!shortValue(value, v.digits, head, headLength)) {
+    if (!wordValue(value, v.digits, head, headLength)) {
         return formatFixed(value, kRowDecimals, out);
     }
     putEightDigits(head, out);
