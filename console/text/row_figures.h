@@ -193,13 +193,17 @@ inline bool wideFigure(double value, FixedFigure& figure)
     const uint64_t magnitude = bits & ~(uint64_t{1} << 63);
     figure.negative = bits > (uint64_t{1} << 63); // as fixedFigure: no sign for a zero
     const int biased = static_cast<int>(magnitude >> 52);
-    if (biased <= 1026 && fixed_detail::fastFixedMagnitude(magnitude, 8, figure.shown)) {
-        return true;
-    }
-    // Below 8 fixedFigure has settled it; from 2^20 on (and for the values
-    // that are not finite) the figure may need seven integer digits.
-    if (biased < 1026 || biased > 1042) {
-        return false;
+    if (biased <= 1026) {
+        // Below 8 fixedFigure settles it; from 8 up to 16 it gives the
+        // figures below 10, and the product below those from 10 on.
+        if (fixed_detail::fastFixedMagnitude(magnitude, 8, figure.shown)) {
+            return true;
+        }
+        if (biased < 1026) {
+            return false;
+        }
+    } else if (biased > 1042) {
+        return false; // 2^20 or more (seven integer digits or more), or not finite
     }
     const int s = 1075 - biased;
     const uint64_t m = (magnitude & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);

@@ -211,13 +211,19 @@ inline char* putStep(const StepText& s, char* out)
 // The digits of the figures of a number that changes a little from row to
 // row: where a figure differs from the last one made in its last two digits
 // alone, the other six are taken from there. (For speed only.)
+// The same for the head of a wide value (sign, integer digits, point),
+// which changes far more seldom than its digits.
 struct RowDigits {
     std::uint64_t base;   // the last figure made less its last two digits
     std::uint64_t digits; // its digits, from eightDigits
+    std::uint64_t wide;   // 2 * the integer part + the sign of the last wide head made
+    std::uint64_t head;   // that head (wideHead)
+    std::size_t headLength;
 };
 
-// No figure is within 100 of this base, so the next figure is made in full.
-inline constexpr RowDigits kNoDigits{std::uint64_t{1} << 63, 0};
+// No figure is within 100 of this base, and no wide head has this key, so
+// the next figure and head are made in full.
+inline constexpr RowDigits kNoDigits{std::uint64_t{1} << 63, 0, ~std::uint64_t{0}, 0, 0};
 
 // Makes in d.digits the eight digits of `shown` (below 10^8).
 inline void makeRowDigits(RowDigits& d, std::uint64_t shown)
@@ -307,7 +313,13 @@ inline bool wordValue(double value, RowDigits& d, std::uint64_t& head, std::size
     }
     const std::uint64_t whole = figure.shown / kEightDigitsEnd;
     makeRowDigits(d, figure.shown - whole * kEightDigitsEnd);
-    head = wideHead(whole, figure.negative, headLength);
+    const std::uint64_t wide = 2 * whole + (figure.negative ? 1 : 0);
+    if (wide != d.wide) {
+        d.wide = wide;
+        d.head = wideHead(whole, figure.negative, d.headLength);
+    }
+    head = d.head;
+    headLength = d.headLength;
     return true;
 }
 
