@@ -218,6 +218,80 @@ inline bool wideFigure(double value, FixedFigure& figure)
     return figure.shown < kWideFigureEnd;
 }
 
+// The figures of a row's two wide values (in units of 10^-8) and their
+// signs.
+struct WideFigures {
+    std::uint64_t low;
+    std::uint64_t width;
+    int negative; // bit 0: low shows a minus sign; bit 1: width does
+};
+
+// The scalar twin: wideFigure for each value.
+inline bool wideRowFiguresScalar(double low, double width, WideFigures& r)
+{
+    FixedFigure a, b;
+    if (!wideFigure(low, a) || !wideFigure(width, b)) {
+        return false;
+    }
+    r.low = a.shown;
+    r.width = b.shown;
+    r.negative = (a.negative ? 1 : 0) | (b.negative ? 2 : 0);
+    return true;
+}
+
+#if ORBEL_ROWS_SSE2
+
+// Both wide figures in the two lanes of one register, rounded to the
+// nearest integer: for |v| below 10^6, t = fl(|v| * 10^8) is below 2^47 and
+// within t * 2^-53 of P = |v| * 10^8 (10^8 is a double exactly). t + 2^52
+// lies in [2^52, 2^53), where the doubles are the integers, so it is R +
+// 2^52 with R the integer nearest t; R, and d = t - R, are exact. Where
+// |d| < 1/2 - margin with margin = t * 2^-51 + 2^-40, P lies further than
+// t * 2^-53 + 2^-54 (the rounding of 1/2 - margin) + half a 17-digit unit
+// (at most P * 5 * 10^-17 in units of the last place, as for the wide
+// figure above) from both halves around R, so both stages of formatFixed's
+// rule give R; anything nearer a half is declined.
+inline bool wideRowFiguresSse2(double low, double width, WideFigures& r)
+{
+    const __m128d v = _mm_set_pd(width, low);
+    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+    const __m128d inRange = _mm_cmplt_pd(magnitude, _mm_set1_pd(1e6)); // false for NaN
+    const __m128d t = _mm_mul_pd(magnitude, _mm_set1_pd(1e8));
+    const __m128d integers = _mm_set1_pd(0x1p52);
+    const __m128d shifted = _mm_add_pd(t, integers);
+    const __m128d d = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(t, _mm_sub_pd(shifted, integers)));
+    const __m128d margin = _mm_add_pd(_mm_mul_pd(t, _mm_set1_pd(0x1p-51)), _mm_set1_pd(0x1p-40));
+    const __m128d settled = _mm_cmplt_pd(d, _mm_sub_pd(_mm_set1_pd(0.5), margin));
+    if (_mm_movemask_pd(_mm_and_pd(inRange, settled)) != 3) {
+        return false;
+    }
+    alignas(16) std::uint64_t shown[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(shown),
+                    _mm_sub_epi64(_mm_castpd_si128(shifted), _mm_castpd_si128(integers)));
+    // 10^6 itself, and what rounds to it, has seven integer digits.
+    if (shown[0] >= kWideFigureEnd || shown[1] >= kWideFigureEnd) {
+        return false;
+    }
+    r.low = shown[0];
+    r.width = shown[1];
+    r.negative = _mm_movemask_pd(_mm_cmplt_pd(v, _mm_setzero_pd()));
+    return true;
+}
+
+#endif
+
+// The figures of low and width at eight decimals where both are wide (short
+// ones included); false where either is not or its figure is left to
+// formatFixed.
+inline bool wideRowFigures(double low, double width, WideFigures& r)
+{
+#if ORBEL_ROWS_SSE2
+    return wideRowFiguresSse2(low, width, r);
+#else
+    return wideRowFiguresScalar(low, width, r);
+#endif
+}
+
 // The figures of low and width at eight decimals where both are short;
 // false where either is not (NaN included) or its figure is left to
 // fixedFigure.

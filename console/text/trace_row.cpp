@@ -213,9 +213,16 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
     const std::uint64_t symbols = b.symbols;
     char* p = out;
     int i = from;
+    // Whether the last row had a value of two or more integer digits: the
+    // next row's figures are then tried as wide ones first, as the rows of a
+    // long trace outside [0, 1) have them from some point on.
+    bool wideRows = false;
     for (; i < stop; ++i) {
         std::uint32_t lowShown, widthShown;
-        if (zeroRowFigures(b.low[i], b.width[i], lowShown, widthShown)) {
+        WideFigures wide;
+        const bool wideFirst = wideRows && wideRowFigures(b.low[i], b.width[i], wide);
+        if (!wideFirst && zeroRowFigures(b.low[i], b.width[i], lowShown, widthShown)) {
+            wideRows = false;
             makeRowDigits(low, lowShown);
             makeRowDigits(width, widthShown);
             putWord(stepWord, p);
@@ -230,9 +237,14 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
             std::uint64_t lowHead, widthHead;
             std::size_t lowHeadLength, widthHeadLength;
             RowFigures f;
-            if (shortRowFigures(b.low[i], b.width[i], f)) {
+            if (!wideFirst && shortRowFigures(b.low[i], b.width[i], f)) {
                 shortValueOf(f.low, (f.negative & 1) != 0, low, lowHead, lowHeadLength);
                 shortValueOf(f.width, (f.negative & 2) != 0, width, widthHead, widthHeadLength);
+                wideRows = false;
+            } else if (wideFirst || wideRowFigures(b.low[i], b.width[i], wide)) {
+                wideValueOf(wide.low, (wide.negative & 1) != 0, low, lowHead, lowHeadLength);
+                wideValueOf(wide.width, (wide.negative & 2) != 0, width, widthHead, widthHeadLength);
+                wideRows = (wide.low | wide.width) >= 10 * kEightDigitsEnd;
             } else if (!wordValue(b.low[i], low, lowHead, lowHeadLength) ||
                        !wordValue(b.width[i], width, widthHead, widthHeadLength)) {
                 break;

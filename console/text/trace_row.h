@@ -298,6 +298,25 @@ inline std::uint64_t wideHead(std::uint64_t whole, bool negative, std::size_t& l
     return head;
 }
 
+// The text of a wide value's figure (below kWideFigureEnd, from wideFigure
+// or wideRowFigures), as shortValueOf gives a short one's.
+inline void wideValueOf(std::uint64_t shown, bool negative, RowDigits& d, std::uint64_t& head, std::size_t& headLength)
+{
+    if (shown < 10 * kEightDigitsEnd) {
+        shortValueOf(static_cast<std::uint32_t>(shown), negative, d, head, headLength);
+        return;
+    }
+    const std::uint64_t whole = shown / kEightDigitsEnd;
+    makeRowDigits(d, shown - whole * kEightDigitsEnd);
+    const std::uint64_t wide = 2 * whole + (negative ? 1 : 0);
+    if (wide != d.wide) {
+        d.wide = wide;
+        d.head = wideHead(whole, negative, d.headLength);
+    }
+    head = d.head;
+    headLength = d.headLength;
+}
+
 // The head and digits of a value that shows as a sign (or none), one to six
 // integer digits, a point and eight digits (wideFigure); false for a value
 // whose text takes another form or whose figure is left to formatFixed.
@@ -307,19 +326,7 @@ inline bool wordValue(double value, RowDigits& d, std::uint64_t& head, std::size
     if (!wideFigure(value, figure)) {
         return false;
     }
-    if (figure.shown < 10 * kEightDigitsEnd) {
-        shortValueOf(static_cast<std::uint32_t>(figure.shown), figure.negative, d, head, headLength);
-        return true;
-    }
-    const std::uint64_t whole = figure.shown / kEightDigitsEnd;
-    makeRowDigits(d, figure.shown - whole * kEightDigitsEnd);
-    const std::uint64_t wide = 2 * whole + (figure.negative ? 1 : 0);
-    if (wide != d.wide) {
-        d.wide = wide;
-        d.head = wideHead(whole, figure.negative, d.headLength);
-    }
-    head = d.head;
-    headLength = d.headLength;
+    wideValueOf(figure.shown, figure.negative, d, head, headLength);
     return true;
 }
 
