@@ -661,7 +661,7 @@ TEST(FormatFixedPaths, EightDigitsAsPrintfWritesThem)
         char expected[16];
         std::snprintf(expected, sizeof expected, "%08u", static_cast<unsigned>(n));
         char text[8];
-        orbel::putEightDigits(orbel::eightDigits(n), text);
+        orbel::storeWord(orbel::eightDigits(n), text);
         ASSERT_EQ(std::string(text, 8), expected);
     }
 }
@@ -702,7 +702,7 @@ TEST(FormatFixedPaths, EightDigitsOfEveryNumberBelowTenToTheEight)
     for (std::uint32_t n = 0; n < orbel::kEightDigitsEnd; ++n) {
         if (n % stride == 0) {
             char text[8];
-            orbel::putEightDigits(orbel::eightDigits(n), text);
+            orbel::storeWord(orbel::eightDigits(n), text);
             if (std::memcmp(text, counter, 8) != 0) {
                 firstMismatch = mismatches == 0 ? n : firstMismatch;
                 ++mismatches;

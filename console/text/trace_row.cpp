@@ -12,21 +12,6 @@ namespace orbel {
 
 namespace {
 
-// The word of the eight characters at text (character i in bits 8i to
-// 8i + 7): what putWord stores, read back.
-std::uint64_t loadWord(const char* text)
-{
-    std::uint64_t word = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&word, text, sizeof word);
-    } else {
-        for (int i = 0; i < 8; ++i) {
-            word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
-        }
-    }
-    return word;
-}
-
 // The most characters a step's text takes: "-2147483648".
 constexpr std::size_t kLongestStep = kIntegerTextCapacity;
 static_assert(kLongestStep <= kStepTextRoom);
@@ -67,8 +52,8 @@ void countUpSlowly(StepText& s)
     if (s.untilCarry == 0) {
         // The last digit is 9: the carry runs through the nines before it.
         char text[kStepTextRoom];
-        putWord(s.lo, text);
-        putWord(s.hi, text + 8);
+        storeWord(s.lo, text);
+        storeWord(s.hi, text + 8);
         std::size_t i = s.length;
         while (i > 0 && text[i - 1] == '9') {
             text[--i] = '0';
@@ -153,21 +138,10 @@ static_assert(kSymbolPartLength == 8 && kBeforeValueLength + 3 <= 8,
               "the word stores of writeCommonRows lay out this row");
 constexpr std::size_t kCommonRowRoom = 8 + kSymbolPartLength + 2 * kWordValueLength + kBeforeValueLength + 1;
 
-// The word of the characters of `text` from byte `at` on, as far as the word
-// goes.
-constexpr std::uint64_t wordAt(const char* text, std::size_t at)
-{
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; text[i] != '\0' && at + i < 8; ++i) {
-        word |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * (at + i));
-    }
-    return word;
-}
-
 constexpr std::uint64_t symbolWord(const char* digit)
 {
-    return wordAt(kBeforeSymbol, 0) | wordAt(digit, kBeforeSymbolLength) |
-           wordAt(kBeforeValue, kBeforeSymbolLength + 1);
+    return wordOf(kBeforeSymbol, 0) | wordOf(digit, kBeforeSymbolLength) |
+           wordOf(kBeforeValue, kBeforeSymbolLength + 1);
 }
 
 // The symbol's word for bit (0 or 1): the two words differ in the digit
@@ -177,15 +151,15 @@ constexpr std::uint64_t symbolWordOf(std::uint64_t bit)
     return symbolWord("0") + (bit << (8 * kBeforeSymbolLength));
 }
 static_assert(symbolWordOf(1) == symbolWord("1"));
-constexpr std::uint64_t kBeforeWidth = wordAt(kBeforeValue, 0); // then width's head
+constexpr std::uint64_t kBeforeWidth = wordOf(kBeforeValue, 0); // then width's head
 
 // The rows of most traces: both values in [0, kZeroRowLimit) (a zero of
 // either sign included), shown as "0." and eight digits. Their heads are
 // constants, and the row's stores are at fixed places: the step's word, the
 // symbol's word, "0." with low's first six digits, its last two with
 // kBeforeValue and "0.", width's digits, the line end.
-constexpr std::uint64_t kZeroPoint = wordAt("0.", 0);
-constexpr std::uint64_t kBlanksZeroPoint = wordAt(kBeforeValue, 2) | wordAt("0.", 6);
+constexpr std::uint64_t kZeroPoint = wordOf("0.", 0);
+constexpr std::uint64_t kBlanksZeroPoint = wordOf(kBeforeValue, 2) | wordOf("0.", 6);
 constexpr std::size_t kZeroRowTail = kSymbolPartLength + 2 * (2 + kRowDecimals) + kBeforeValueLength + 1;
 static_assert(kBeforeValueLength == 4 && kZeroRowTail == 33, "the fixed places of a row of two values below one");
 
@@ -225,12 +199,12 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
             wideRows = false;
             makeRowDigits(low, lowShown);
             makeRowDigits(width, widthShown);
-            putWord(stepWord, p);
+            storeWord(stepWord, p);
             p += stepLength;
-            putWord(symbolWordOf((symbols >> i) & 1u), p);
-            putWord(kZeroPoint | (low.digits << 16), p + kSymbolPartLength);
-            putWord((low.digits >> 48) | kBlanksZeroPoint, p + kSymbolPartLength + 8);
-            putWord(width.digits, p + kSymbolPartLength + 16);
+            storeWord(symbolWordOf((symbols >> i) & 1u), p);
+            storeWord(kZeroPoint | (low.digits << 16), p + kSymbolPartLength);
+            storeWord((low.digits >> 48) | kBlanksZeroPoint, p + kSymbolPartLength + 8);
+            storeWord(width.digits, p + kSymbolPartLength + 16);
             p[kZeroRowTail - 1] = kRowEnd;
             p += kZeroRowTail;
         } else {
@@ -249,20 +223,20 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
                        !wordValue(b.width[i], width, widthHead, widthHeadLength)) {
                 break;
             }
-            putWord(stepWord, p);
+            storeWord(stepWord, p);
             p += stepLength;
-            putWord(symbolWordOf((symbols >> i) & 1u), p);
+            storeWord(symbolWordOf((symbols >> i) & 1u), p);
             p += kSymbolPartLength;
-            putWord(lowHead, p);
+            storeWord(lowHead, p);
             p += lowHeadLength;
-            putWord(low.digits, p);
+            storeWord(low.digits, p);
             p += kRowDecimals;
-            putWord(kBeforeWidth | (widthHead << (8 * kBeforeValueLength)), p);
+            storeWord(kBeforeWidth | (widthHead << (8 * kBeforeValueLength)), p);
             if (widthHeadLength > 8 - kBeforeValueLength) {
-                putWord(widthHead >> (8 * (8 - kBeforeValueLength)), p + 8); // the rest of a wide head
+                storeWord(widthHead >> (8 * (8 - kBeforeValueLength)), p + 8); // the rest of a wide head
             }
             p += kBeforeValueLength + widthHeadLength;
-            putWord(width.digits, p);
+            storeWord(width.digits, p);
             p += kRowDecimals;
             *p++ = kRowEnd;
         }
@@ -388,7 +362,7 @@ void moveHundred(HundredRows& h, std::int32_t base)
     const std::uint64_t* own = h.own;
     char* row = h.rows;
     for (std::size_t j = 0; j < 100; ++j, row += rowLength) {
-        putWord(lead | own[j], row);
+        storeWord(lead | own[j], row);
     }
     h.base = base;
 }

@@ -192,19 +192,12 @@ inline void moveStepTo(StepText& s, std::int32_t step)
     }
 }
 
-// A word of characters: character i in bits 8i to 8i + 7 (stored by
-// putEightDigits).
-inline void putWord(std::uint64_t word, char* out)
-{
-    putEightDigits(word, out);
-}
-
 // Writes the step's text at out (kStepTextRoom bytes are written) and
 // returns its end.
 inline char* putStep(const StepText& s, char* out)
 {
-    putWord(s.lo, out);
-    putWord(s.hi, out + 8);
+    storeWord(s.lo, out);
+    storeWord(s.hi, out + 8);
     return out + s.length;
 }
 
@@ -374,9 +367,9 @@ inline char* putValue(ValueText& v, double value, char* out)
     if (!wordValue(value, v.digits, head, headLength)) {
         return formatFixed(value, kRowDecimals, out);
     }
-    putEightDigits(head, out);
+    storeWord(head, out);
     out += headLength;
-    putEightDigits(v.digits.digits, out);
+    storeWord(v.digits.digits, out);
     return out + kRowDecimals;
 }
 
