@@ -79,61 +79,30 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
     const std::uint64_t symbols = b.symbols;
     char* p = out;
     int i = from;
-    // Whether the last row had a value of two or more integer digits: the
-    // next row's figures are then tried as wide ones first, as the rows of a
-    // long trace outside [0, 1) have them from some point on.
-    bool wideRows = false;
-    for (; i < stop; ++i) {
-        std::uint32_t lowShown, widthShown;
-        WideFigures wide;
-        const bool wideFirst = wideRows && wideRowFigures(b.low[i], b.width[i], wide);
-        if (!wideFirst && zeroRowFigures(b.low[i], b.width[i], lowShown, widthShown)) {
-            wideRows = false;
-            makeRowDigits(low, lowShown);
-            makeRowDigits(width, widthShown);
-            storeWord(stepWord, p);
-            p += stepLength;
-            storeWord(symbolWordOf((symbols >> i) & 1u), p);
-            storeWord(kZeroPoint | (low.digits << 16), p + kSymbolPartLength);
-            storeWord((low.digits >> 48) | kBlanksZeroPoint, p + kSymbolPartLength + 8);
-            storeWord(width.digits, p + kSymbolPartLength + 16);
-            p[kZeroRowTail - 1] = kRowEnd;
-            p += kZeroRowTail;
-        } else {
-            std::uint64_t lowHead, widthHead;
-            std::size_t lowHeadLength, widthHeadLength;
-            RowFigures f;
-            if (!wideFirst && shortRowFigures(b.low[i], b.width[i], f)) {
-                shortValueOf(f.low, (f.negative & 1) != 0, low, lowHead, lowHeadLength);
-                shortValueOf(f.width, (f.negative & 2) != 0, width, widthHead, widthHeadLength);
-                wideRows = false;
-            } else if (wideFirst || wideRowFigures(b.low[i], b.width[i], wide)) {
-                wideValueOf(wide.low, (wide.negative & 1) != 0, low, lowHead, lowHeadLength);
-                wideValueOf(wide.width, (wide.negative & 2) != 0, width, widthHead, widthHeadLength);
-                wideRows = (wide.low | wide.width) >= 10 * kEightDigitsEnd;
-            } else if (!wordValue(b.low[i], low, lowHead, lowHeadLength) ||
-                       !wordValue(b.width[i], width, widthHead, widthHeadLength)) {
-                break;
-            }
-            storeWord(stepWord, p);
-            p += stepLength;
-            storeWord(symbolWordOf((symbols >> i) & 1u), p);
-            p += kSymbolPartLength;
-            storeWord(lowHead, p);
-            p += lowHeadLength;
-            storeWord(low.digits, p);
-            p += kRowDecimals;
-            storeWord(kBeforeWidth | (widthHead << (8 * kBeforeValueLength)), p);
-            if (widthHeadLength > 8 - kBeforeValueLength) {
-                storeWord(widthHead >> (8 * (8 - kBeforeValueLength)), p + 8); // the rest of a wide head
-            }
-            p += kBeforeValueLength + widthHeadLength;
-            storeWord(width.digits, p);
-            p += kRowDecimals;
-            *p++ = kRowEnd;
+    // A row in the general form, at p: the heads and digits of its values
+    // made.
+    const auto putRow = [&](std::uint64_t lowHead, std::size_t lowHeadLength, std::uint64_t widthHead,
+                            std::size_t widthHeadLength) {
+        storeWord(stepWord, p);
+        p += stepLength;
+        storeWord(symbolWordOf((symbols >> i) & 1u), p);
+        p += kSymbolPartLength;
+        storeWord(lowHead, p);
+        p += lowHeadLength;
+        storeWord(low.digits, p);
+        p += kRowDecimals;
+        storeWord(kBeforeWidth | (widthHead << (8 * kBeforeValueLength)), p);
+        if (widthHeadLength > 8 - kBeforeValueLength) {
+            storeWord(widthHead >> (8 * (8 - kBeforeValueLength)), p + 8); // the rest of a wide head
         }
-        // The next row's step, as countUp counts it (step_text.h), in the
-        // locals; the carry through a run of nines by countUpSlowly.
+        p += kBeforeValueLength + widthHeadLength;
+        storeWord(width.digits, p);
+        p += kRowDecimals;
+        *p++ = kRowEnd;
+    };
+    // The next row's step, as countUp counts it (step_text.h), in the
+    // locals; the carry through a run of nines by countUpSlowly.
+    const auto countStep = [&] {
         if (!countUpInWord(stepWord, one, untilCarry)) {
             w.step.lo = stepWord;
             w.step.untilCarry = 0;
@@ -144,6 +113,58 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
             stepLength = w.step.length;
             untilCarry = w.step.untilCarry;
         }
+    };
+    for (; i < stop; ++i) {
+        std::uint32_t lowShown, widthShown;
+        std::uint64_t lowHead, widthHead;
+        std::size_t lowHeadLength, widthHeadLength;
+        RowFigures f;
+        WideFigures wide;
+        if (zeroRowFigures(b.low[i], b.width[i], lowShown, widthShown)) {
+            makeRowDigits(low, lowShown);
+            makeRowDigits(width, widthShown);
+            storeWord(stepWord, p);
+            p += stepLength;
+            storeWord(symbolWordOf((symbols >> i) & 1u), p);
+            storeWord(kZeroPoint | (low.digits << 16), p + kSymbolPartLength);
+            storeWord((low.digits >> 48) | kBlanksZeroPoint, p + kSymbolPartLength + 8);
+            storeWord(width.digits, p + kSymbolPartLength + 16);
+            p[kZeroRowTail - 1] = kRowEnd;
+            p += kZeroRowTail;
+        } else if (shortRowFigures(b.low[i], b.width[i], f)) {
+            shortValueOf(f.low, (f.negative & 1) != 0, low, lowHead, lowHeadLength);
+            shortValueOf(f.width, (f.negative & 2) != 0, width, widthHead, widthHeadLength);
+            putRow(lowHead, lowHeadLength, widthHead, widthHeadLength);
+        } else if (wideRowFigures(b.low[i], b.width[i], wide)) {
+            // The rows after a wide one are wide too as a rule (those of a
+            // long trace outside [0, 1) from some point on): their figures
+            // are tried as wide ones first, as long as they are, in a loop of
+            // their own, which leaves the loop above as it is for the rest.
+            for (;;) {
+                wideValueOf(wide.low, (wide.negative & 1) != 0, low, lowHead, lowHeadLength);
+                wideValueOf(wide.width, (wide.negative & 2) != 0, width, widthHead, widthHeadLength);
+                putRow(lowHead, lowHeadLength, widthHead, widthHeadLength);
+                if (i + 1 == stop || !wideRowFigures(b.low[i + 1], b.width[i + 1], wide)) {
+                    break;
+                }
+                countStep();
+                ++i;
+            }
+        } else {
+            // By the scalar figures, on copies: the digits in the locals
+            // above must not have their address taken, which would keep them
+            // out of the registers for every row.
+            RowDigits lowDigits = low;
+            RowDigits widthDigits = width;
+            if (!wordValue(b.low[i], lowDigits, lowHead, lowHeadLength) ||
+                !wordValue(b.width[i], widthDigits, widthHead, widthHeadLength)) {
+                break;
+            }
+            low = lowDigits;
+            width = widthDigits;
+            putRow(lowHead, lowHeadLength, widthHead, widthHeadLength);
+        }
+        countStep();
     }
     w.step.lo = stepWord;
     w.step.untilCarry = untilCarry;
