@@ -6,9 +6,12 @@
 //
 // Input: 4 bytes for the first step number, 1 for the count (1 to 64), then
 // per row 17 bytes: a mode byte (bit 0-1: how low is made, bit 2-3: how
-// width is made, bit 4: the symbol) and 8 bytes for each value. A value is
-// its 8 bytes as a double (mode 0), a double uniform in [0, 1) made from them
-// (mode 1), the value of the row before moved by a few units of the eighth
+// width is made, bit 4: the symbol, bit 5-7: a scale) and 8 bytes for each
+// value. A value is its 8 bytes as a double (mode 0), a double uniform in
+// [0, 1) made from them (mode 1; with a scale k of 1 to 7, times 10^k, and
+// negative where the lowest of the bytes' bits is set: the values of one to
+// seven integer digits and a sign of the long traces outside [0, 1)), the
+// value of the row before moved by a few units of the eighth
 // decimal (mode 2, so that most rows keep their first six digits), or the
 // value of the row before again (mode 3). Then 2 bytes for the room each
 // call is given beyond kTraceRowCapacity, and 2 for the length of the
@@ -39,13 +42,16 @@ std::uint64_t take(Bytes& b, std::size_t n)
     return v;
 }
 
-double makeValue(int mode, std::uint64_t bits, double before)
+double makeValue(int mode, int scale, std::uint64_t bits, double before)
 {
+    constexpr double kScales[8] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
     switch (mode) {
     case 0:
         return std::bit_cast<double>(bits);
-    case 1:
-        return static_cast<double>(bits >> 11) * 0x1p-53;
+    case 1: {
+        const double v = static_cast<double>(bits >> 11) * 0x1p-53 * kScales[scale];
+        return scale > 0 && (bits & 1) != 0 ? -v : v;
+    }
     case 2:
         return before + static_cast<double>(static_cast<std::int16_t>(bits & 0xffffu) % 300) * 1e-8;
     default:
@@ -72,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     double low = 0.0, width = 1.0;
     for (int i = 0; i < count; ++i) {
         const int mode = static_cast<int>(take(in, 1));
-        low = makeValue(mode & 3, take(in, 8), low);
-        width = makeValue((mode >> 2) & 3, take(in, 8), width);
+        low = makeValue(mode & 3, (mode >> 5) & 7, take(in, 8), low);
+        width = makeValue((mode >> 2) & 3, (mode >> 5) & 7, take(in, 8), width);
         batch.symbols |= static_cast<std::uint64_t>((mode >> 4) & 1) << i;
         batch.low[i] = low;
         batch.width[i] = width;

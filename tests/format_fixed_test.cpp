@@ -6,12 +6,14 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -459,6 +461,117 @@ TEST(RowPairFigures, BothWaysGiveTheExactFigures)
     }
 }
 
+// The exact path's figure of a value of any number of integer digits at
+// eight decimals, and its sign.
+struct ExactWideFigure {
+    std::uint64_t shown;
+    bool negative;
+};
+
+ExactWideFigure exactWideFigure(double value)
+{
+    const std::string text = exact(value, 8);
+    ExactWideFigure e{0, text[0] == '-'};
+    for (const char c : text) {
+        if (c >= '0' && c <= '9') {
+            e.shown = e.shown * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+    }
+    return e;
+}
+
+// The figures of wide values (up to six integer digits), each way against
+// the exact path: where a way answers, its figures and signs are the exact
+// ones, and it answers only for values that show with at most six integer
+// digits. Near the halves between two figures (where the 17-digit form may
+// carry a value onto the half) the ways must decline or agree, and the share
+// each class must be answered keeps the comparison from being an empty one.
+TEST(RowPairFigures, WideFiguresAreTheExactFigures)
+{
+    std::vector<double> uniform;
+    std::vector<double> edges;
+    {
+        std::mt19937_64 random(23);
+        std::uniform_real_distribution<double> magnitude(0.0, 6.0);
+        for (int i = 0; i < 40000; ++i) {
+            const double x = std::pow(10.0, magnitude(random));
+            uniform.push_back(i % 2 == 0 ? x : -x);
+        }
+        // Either side of 10, 10^6 (seven integer digits from there on),
+        // 999999.999999995 (which shows as 1000000.00000000) and 2^20.
+        for (const double limit : {10.0, 1e6, 999999.999999995, 0x1p20, 9.999999995}) {
+            double x = limit;
+            for (int k = 0; k < 20; ++k) {
+                x = std::nextafter(x, 0.0);
+            }
+            for (int k = 0; k < 40; ++k) {
+                edges.push_back(x);
+                edges.push_back(-x);
+                x = std::nextafter(x, 2e6);
+            }
+        }
+    }
+    struct WideClass {
+        const char* name;
+        std::vector<double> values;
+        double answeredAtLeast; // by the scalar twin, and by SSE2 where built
+    };
+    const WideClass classes[] = {
+        {"uniform in magnitude from 1 to 10^6, both signs", uniform, 0.99},
+        {"near 22026 + k / 10^8", nearPlaces(8, 0.0, 22026), 0.99},
+        {"near 22026 + (k + 1/2) / 10^8", nearPlaces(8, 0.5, 22026), 0.0},
+        {"near 999999 + (k + 1/2) / 10^8", nearPlaces(8, 0.5, 999999), 0.0},
+        {"near 10 + (k + 1/2) / 10^8", nearPlaces(8, 0.5, 10), 0.0},
+        {"near 123456 + k / 10^8", nearPlaces(8, 0.0, 123456), 0.9},
+        {"about the ends of the wide form", edges, 0.3},
+        {"below one, zeros, infinities, NaN, subnormals, limits", specialValues(), 0.9},
+    };
+    const auto expectExactWide = [](const char* way, double low, double width, const orbel::WideFigures& r) {
+        SCOPED_TRACE(way);
+        const ExactWideFigure a = exactWideFigure(low);
+        const ExactWideFigure b = exactWideFigure(width);
+        ASSERT_LT(a.shown, orbel::kWideFigureEnd) << std::hexfloat << low;
+        ASSERT_LT(b.shown, orbel::kWideFigureEnd) << std::hexfloat << width;
+        ASSERT_EQ(r.low, a.shown) << std::hexfloat << low;
+        ASSERT_EQ(r.width, b.shown) << std::hexfloat << width;
+        ASSERT_EQ(r.negative, (a.negative ? 1 : 0) | (b.negative ? 2 : 0)) << std::hexfloat << low << " " << width;
+    };
+    for (const WideClass& c : classes) {
+        SCOPED_TRACE(c.name);
+        long pairs = 0;
+        long scalarAnswered = 0;
+        long sse2Answered = 0;
+        for (std::size_t i = 0; i < c.values.size(); ++i) {
+            const double low = c.values[i];
+            const double width = c.values[(i * 7919 + 1) % c.values.size()];
+            for (const auto& [l, w] : {std::pair{low, width}, std::pair{low, 12.5}, std::pair{-3.25, low}}) {
+                ++pairs;
+                orbel::WideFigures r{};
+                if (orbel::wideRowFiguresScalar(l, w, r)) {
+                    ++scalarAnswered;
+                    expectExactWide("scalar", l, w, r);
+                }
+#if ORBEL_ROWS_SSE2
+                r = orbel::WideFigures{};
+                if (orbel::wideRowFiguresSse2(l, w, r)) {
+                    ++sse2Answered;
+                    expectExactWide("SSE2", l, w, r);
+                }
+#else
+                sse2Answered = scalarAnswered;
+#endif
+                if (HasFatalFailure()) {
+                    return;
+                }
+            }
+        }
+        EXPECT_GE(static_cast<double>(scalarAnswered) / static_cast<double>(pairs), c.answeredAtLeast)
+            << scalarAnswered << " of " << pairs;
+        EXPECT_GE(static_cast<double>(sse2Answered) / static_cast<double>(pairs), c.answeredAtLeast)
+            << sse2Answered << " of " << pairs;
+    }
+}
+
 TEST(FormatFixedPaths, AgreeForEveryDecimalCountOfTheFastPath)
 {
     const std::vector<double> values = uniformValues(20000);
@@ -548,7 +661,7 @@ TEST(FormatFixedPaths, EightDigitsAsPrintfWritesThem)
         char expected[16];
         std::snprintf(expected, sizeof expected, "%08u", static_cast<unsigned>(n));
         char text[8];
-        orbel::putEightDigits(orbel::eightDigits(n), text);
+        orbel::storeWord(orbel::eightDigits(n), text);
         ASSERT_EQ(std::string(text, 8), expected);
     }
 }
@@ -589,7 +702,7 @@ TEST(FormatFixedPaths, EightDigitsOfEveryNumberBelowTenToTheEight)
     for (std::uint32_t n = 0; n < orbel::kEightDigitsEnd; ++n) {
         if (n % stride == 0) {
             char text[8];
-            orbel::putEightDigits(orbel::eightDigits(n), text);
+            orbel::storeWord(orbel::eightDigits(n), text);
             if (std::memcmp(text, counter, 8) != 0) {
                 firstMismatch = mismatches == 0 ? n : firstMismatch;
                 ++mismatches;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -27,9 +28,12 @@ std::string expectedRow(const orbel::DecodeStep& s)
            "    " + orbel::reference::formatFixed(s.width, 8) + "\n";
 }
 
+// The row writeTraceRow writes, into room that holds a mark ('#') where
+// nothing was written, so that a byte copied from past a kept text shows.
 std::string write(orbel::TraceRowWriter& w, const orbel::DecodeStep& s)
 {
     char row[orbel::kTraceRowCapacity];
+    std::fill(std::begin(row), std::end(row), '#');
     return std::string(row, orbel::writeTraceRow(w, s, row));
 }
 
@@ -52,6 +56,9 @@ TEST(TraceRow, EachRowAsIfFormattedAlone)
         {999, 0, -0.0, 0.0},
         {1000, 0, 0.0, 0.0},
         {1001, 1, 1e300, kInf},
+        {1001, 1, -22025.4657948, 22026.4657948}, // integer digits and a sign
+        {1001, 1, 123456.125, -999999.99999999},
+        {1001, 1, 999999.999999996, 1048576.0}, // seven integer digits
         {1002, 1, 1e300, -kInf},
         {5, 0, 0.5, 0.00195312},
         {kMax - 1, 1, 0.5, 0.5},
@@ -95,6 +102,13 @@ TEST(TraceRow, KeptTextsFollowTheirValues)
         {10, 1, a, big},
         {11, 1, -0.0, 0.0},
         {12, 1, 0.0, -0.0},
+        // Kept texts of 16 and 17 characters, the longest of one vector
+        // move and the shortest past it, as low and as width.
+        {13, 0, 1234567.25, 12345678.25},
+        {14, 0, 1234567.25, 12345678.25},
+        {15, 1, 12345678.25, -1234567.25},
+        {16, 1, 12345678.25, -1234567.25},
+        {17, 1, 12345678.25, -1234567.25},
     };
     orbel::TraceRowWriter w;
     orbel::startTraceRows(w);
@@ -297,8 +311,13 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
     const std::vector<orbel::DecodeStep> outside = traceRows(-1e-7, 27.0 / 64.0, 64 * 10);
     // Rows of other forms, each after a common row: each value once as low,
     // then once as width.
-    const double special[] = {0.0, -0.0, 4e-320, 1e-12, -1e-9, 0.999999995, 0.99999999, 1.0, 1.5,
-                              -0.5, kInf, -kInf, kNaN, 0.101367875, 0x1p-37, 0x1p-38, 5e-9, 1e300};
+    // Among them the values just below one and just below ten that show as
+    // 1.00000000 and 10.00000000, the first figures past the short forms.
+    const double special[] = {0.0, -0.0, 4e-320, 1e-12, -1e-9, 0.999999995,
+                              0.99999999, 0.9999999951, 0.999999996, 1.0, 1.5, -0.5,
+                              9.99999999, 9.9999999951, 9.999999996, -9.999999996, 10.0, kInf,
+                              -kInf, kNaN, 0.101367875, 0x1p-37, 0x1p-38, 5e-9,
+                              1e300};
     std::vector<orbel::DecodeStep> mixed;
     for (std::size_t i = 0; i < 4 * std::size(special); ++i) {
         const double s = special[i / 4];
@@ -313,6 +332,30 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
         low += static_cast<double>(static_cast<int>(random() % 301) - 150) * 1e-8;
         width += static_cast<double>(static_cast<int>(random() % 31) - 15) * 1e-8;
         walk.push_back({0, static_cast<int>(random() % 2), low, i % 97 == 5 ? low : std::fabs(width)});
+    }
+    // Wide values: up to six integer digits, with a sign or none, as a long
+    // trace outside [0, 1) reaches them (width grows by 1 + 1e-7 a step, low
+    // falls); the doubles nearest the halves between two figures, whose
+    // 17-digit forms are those halves, so that they round up also where
+    // they lie below them; and values about the ends of the wide form.
+    std::vector<double> wideValues = {9.99999999, 10.0, 10.000000005, 99.999999996,
+                                      99.999999994, 123456.125, 98765.43210987, 999999.99999999,
+                                      999999.999999996, 1e6, 1048575.99999999, 1048576.0,
+                                      1048576.5, 1.5e7};
+    for (int i = 0; i < 64; ++i) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%d.%08d5", static_cast<int>(random() % 1000000),
+                      static_cast<int>(random() % 100000000));
+        wideValues.push_back(std::strtod(text, nullptr));
+    }
+    for (double far = 22026.4657948; wideValues.size() < 64 * 6; far *= 1 + 1e-7) {
+        wideValues.push_back(far);
+    }
+    std::vector<orbel::DecodeStep> wide;
+    for (std::size_t i = 0; i < wideValues.size(); ++i) {
+        const double v = wideValues[i];
+        const double other = wideValues[(i + 7) % wideValues.size()];
+        wide.push_back({0, static_cast<int>(i % 2), i % 2 == 0 ? -v : v, i % 3 == 0 ? -other : other});
     }
     struct BatchCase {
         const char* name;
@@ -329,6 +372,7 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
         {"other forms between common rows", 7, mixed},
         {"walking values", 995, walk},
         {"values outside [0, 1)", 99999999 - 64 * 5, outside},
+        {"wide values", 3, wide},
     };
     for (const bool interactive : {false, true}) {
         for (const BatchCase& c : cases) {

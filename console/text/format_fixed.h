@@ -34,6 +34,7 @@
 // elsewhere; all three give the same text wherever they give one.
 #pragma once
 
+#include "digits.h"
 #include "wide_multiply.h"
 
 #include <bit>
@@ -111,74 +112,7 @@ constexpr Powers10 makePowers10()
 inline constexpr Powers10 kPowers10 = makePowers10();
 inline constexpr const std::uint64_t (&kPow10)[20] = kPowers10.value;
 
-// The two digits of each number below 100 as a 16-bit value: the first digit
-// in the low byte (so that a word of them reads in order from its low byte).
-struct DigitPairs {
-    std::uint16_t pair[100];
-};
-
-constexpr DigitPairs makeDigitPairs()
-{
-    DigitPairs t{};
-    for (int i = 0; i < 100; ++i) {
-        t.pair[i] = static_cast<std::uint16_t>(('0' + i / 10) | (('0' + i % 10) << 8));
-    }
-    return t;
-}
-
-inline constexpr DigitPairs kDigitPairs = makeDigitPairs();
-
 } // namespace fixed_detail
-
-// ---------------------------------------------------------------------------
-// The digits of a value, for callers that lay out many figures of the same
-// form (the trace rows): the figure formatFixedFast would print, and its
-// digits as words of eight characters (character i in bits 8i to 8i + 7).
-
-// 10^8: eight digits hold the numbers below it.
-inline constexpr std::uint64_t kEightDigitsEnd = fixed_detail::kPow10[8];
-
-// The two characters of n < 100 as a 16-bit value, the first in the low byte.
-inline std::uint16_t digitPair(std::uint64_t n)
-{
-    assert(n < 100);
-    return fixed_detail::kDigitPairs.pair[n];
-}
-
-// The eight digits of n < 10^8, leading zeros included, as a word: digit i
-// (from the first) in bits 8i to 8i + 7. They are made two at a time: t
-// starts as n / 10^6 in fixed point with 57 bits after the point (rounded up
-// by under 2^-20 of a unit); each pair is the integer part of t, and the
-// fraction times 100 gives the next. The error stays below a pair's
-// resolution for every n below 10^8 (the unit tests check all of them).
-inline std::uint64_t eightDigits(std::uint32_t n)
-{
-    assert(n < kEightDigitsEnd);
-    constexpr int kPoint = 57;
-    constexpr std::uint64_t kFraction = (std::uint64_t{1} << kPoint) - 1;
-    std::uint64_t t = n * ((std::uint64_t{1} << kPoint) / fixed_detail::kPow10[6] + 1);
-    std::uint64_t digits = digitPair(t >> kPoint);
-    t = (t & kFraction) * 100;
-    digits |= std::uint64_t{digitPair(t >> kPoint)} << 16;
-    t = (t & kFraction) * 100;
-    digits |= std::uint64_t{digitPair(t >> kPoint)} << 32;
-    t = (t & kFraction) * 100;
-    return digits | std::uint64_t{digitPair(t >> kPoint)} << 48;
-}
-
-// Stores the eight characters of a word (character i in bits 8i to 8i + 7,
-// as eightDigits makes them) at out[0 .. 8): one store where the machine is
-// little-endian (the compiler does not merge the byte stores everywhere).
-inline void putEightDigits(std::uint64_t digits, char* out)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(out, &digits, sizeof digits);
-    } else {
-        for (int i = 0; i < 8; ++i) {
-            out[i] = static_cast<char>((digits >> (8 * i)) & 0xff);
-        }
-    }
-}
 
 // The figure a value shows at 1 to 8 decimals: `shown` in units of the last
 // place (after both stages of the rule; below 10^(decimals + 1), so one
@@ -283,7 +217,7 @@ inline char* putFastFixed(const FixedFigure& figure, int decimals, char* out)
     out[0] = static_cast<char>('0' + whole);
     out[1] = '.';
     const std::uint64_t rest = figure.shown - whole * kPow10[decimals];
-    putEightDigits(eightDigits(static_cast<std::uint32_t>(rest * kPow10[8 - decimals])), out + 2);
+    storeWord(eightDigits(static_cast<std::uint32_t>(rest * kPow10[8 - decimals])), out + 2);
     return out + 2 + decimals;
 }
 

@@ -38,6 +38,7 @@
 
 #include "format_fixed.h"
 
+#include <bit>
 #include <cstdint>
 
 #if !defined(ORBEL_SCALAR_ROWS) && (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
@@ -152,6 +153,144 @@ inline bool zeroRowFiguresSse2(double low, double width, std::uint32_t& lowShown
 }
 
 #endif
+
+// ---------------------------------------------------------------------------
+// Wide values: up to six integer digits, a sign or none, at eight decimals.
+// The rows of a long trace whose interval lies outside [0, 1) (p(0) below
+// zero: low falls below zero and width grows past one, by a factor of
+// 1 - p(0) a step) come to these after some ten million steps, and stay.
+//
+// The figure of a value v from 1 up to 2^20 is exact: v = m * 2^-s with m
+// below 2^53 and s = 1075 - biased exponent from 33 to 52, so v * 10^8 is
+// the 80-bit product m * 10^8 shifted right by s, its integer part `whole`
+// and its cut-off fraction f = fraction / 2^s. As for the short values, the
+// two-stage rule rounds as the exact value rounds once, half up, except
+// where the 17-digit form is carried onto a half H = (whole + 1/2) * 10^-8
+// from below. H has at most 7 integer digits and 9 decimals, so it is one of
+// the 17-digit forms, and the carry happens only where v lies within half a
+// 17-digit unit below H. For v in [2^e, 2^(e + 1)) that unit is at most
+// v * 10^-16 < 2^(e + 1) * 10^-16, and half of it is below 2^e * 10^-8 of the
+// last shown place: 2^(e + s) * 10^-8 = 2^52 * 10^-8 (about 4.5 * 10^7) in
+// units of `fraction`, for every exponent. So, with the margin 2^26 above
+// that:
+//   fraction >= half             the figure is whole + 1;
+//   fraction <  half - 2^26      the figure is whole;
+//   anything between is declined, and the row's value is formatted by
+//   formatFixed.
+// Below 1 the figure is fixedFigure's, which also gives every short value
+// below 8 (and declines what it cannot prove, as here).
+
+// Figures below this have at most six integer digits.
+inline constexpr std::uint64_t kWideFigureEnd = std::uint64_t{100000000} * 1000000;
+
+// The figure of `value` at eight decimals where it shows with at most six
+// integer digits (and so |value| below 10^6) and can be proved; false
+// otherwise (NaN and the infinities included).
+inline bool wideFigure(double value, FixedFigure& figure)
+{
+    using std::uint64_t;
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    const uint64_t magnitude = bits & ~(uint64_t{1} << 63);
+    figure.negative = bits > (uint64_t{1} << 63); // as fixedFigure: no sign for a zero
+    const int biased = static_cast<int>(magnitude >> 52);
+    if (biased <= 1026) {
+        // Below 8 fixedFigure settles it; from 8 up to 16 it gives the
+        // figures below 10, and the product below those from 10 on.
+        if (fixed_detail::fastFixedMagnitude(magnitude, 8, figure.shown)) {
+            return true;
+        }
+        if (biased < 1026) {
+            return false;
+        }
+    } else if (biased > 1042) {
+        return false; // 2^20 or more (seven integer digits or more), or not finite
+    }
+    const int s = 1075 - biased;
+    const uint64_t m = (magnitude & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+    const Product128 p = multiply64(m, 100000000);
+    const uint64_t whole = (p.hi << (64 - s)) | (p.lo >> s);
+    const uint64_t fraction = p.lo & ((uint64_t{1} << s) - 1);
+    const uint64_t half = uint64_t{1} << (s - 1);
+    if (fraction < half && half - fraction <= (uint64_t{1} << 26)) {
+        return false;
+    }
+    figure.shown = whole + (fraction >= half ? 1 : 0);
+    return figure.shown < kWideFigureEnd;
+}
+
+// The figures of a row's two wide values (in units of 10^-8) and their
+// signs.
+struct WideFigures {
+    std::uint64_t low;
+    std::uint64_t width;
+    int negative; // bit 0: low shows a minus sign; bit 1: width does
+};
+
+// The scalar twin: wideFigure for each value.
+inline bool wideRowFiguresScalar(double low, double width, WideFigures& r)
+{
+    FixedFigure a, b;
+    if (!wideFigure(low, a) || !wideFigure(width, b)) {
+        return false;
+    }
+    r.low = a.shown;
+    r.width = b.shown;
+    r.negative = (a.negative ? 1 : 0) | (b.negative ? 2 : 0);
+    return true;
+}
+
+#if ORBEL_ROWS_SSE2
+
+// Both wide figures in the two lanes of one register, rounded to the
+// nearest integer: for |v| below 10^6, t = fl(|v| * 10^8) is below 2^47 and
+// within t * 2^-53 of P = |v| * 10^8 (10^8 is a double exactly). t + 2^52
+// lies in [2^52, 2^53), where the doubles are the integers, so it is R +
+// 2^52 with R the integer nearest t; R, and d = t - R, are exact. Where
+// |d| < 1/2 - margin with margin = t * 2^-51 + 2^-40, P lies further than
+// t * 2^-53 + 2^-54 (the rounding of 1/2 - margin) + half a 17-digit unit
+// (at most P * 5 * 10^-17 in units of the last place, as for the wide
+// figure above) from both halves around R, so both stages of formatFixed's
+// rule give R; anything nearer a half is declined.
+inline bool wideRowFiguresSse2(double low, double width, WideFigures& r)
+{
+    const __m128d v = _mm_set_pd(width, low);
+    const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
+    const __m128d inRange = _mm_cmplt_pd(magnitude, _mm_set1_pd(1e6)); // false for NaN
+    const __m128d t = _mm_mul_pd(magnitude, _mm_set1_pd(1e8));
+    const __m128d integers = _mm_set1_pd(0x1p52);
+    const __m128d shifted = _mm_add_pd(t, integers);
+    const __m128d d = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(t, _mm_sub_pd(shifted, integers)));
+    const __m128d margin = _mm_add_pd(_mm_mul_pd(t, _mm_set1_pd(0x1p-51)), _mm_set1_pd(0x1p-40));
+    const __m128d settled = _mm_cmplt_pd(d, _mm_sub_pd(_mm_set1_pd(0.5), margin));
+    if (_mm_movemask_pd(_mm_and_pd(inRange, settled)) != 3) {
+        return false;
+    }
+    alignas(16) std::uint64_t shown[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(shown),
+                    _mm_sub_epi64(_mm_castpd_si128(shifted), _mm_castpd_si128(integers)));
+    // 10^6 itself, and what rounds to it, has seven integer digits.
+    if (shown[0] >= kWideFigureEnd || shown[1] >= kWideFigureEnd) {
+        return false;
+    }
+    r.low = shown[0];
+    r.width = shown[1];
+    r.negative = _mm_movemask_pd(_mm_cmplt_pd(v, _mm_setzero_pd()));
+    return true;
+}
+
+#endif
+
+// The figures of low and width at eight decimals where both are wide (short
+// ones included); false where either is not or its figure is left to
+// formatFixed.
+inline bool wideRowFigures(double low, double width, WideFigures& r)
+{
+#if ORBEL_ROWS_SSE2
+    return wideRowFiguresSse2(low, width, r);
+#else
+    return wideRowFiguresScalar(low, width, r);
+#endif
+}
 
 // The figures of low and width at eight decimals where both are short;
 // false where either is not (NaN included) or its figure is left to
