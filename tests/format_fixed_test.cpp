@@ -368,12 +368,12 @@ bool isShort(double v)
 }
 
 // What one way gave for a pair: the exact path's figures and signs, and
-// only for short values (for the zero rows, only for values in [0,
-// kZeroRowLimit), with no sign).
-void expectExact(const char* way, bool zeroRow, double low, double width, const orbel::RowFigures& r)
+// only for short values (for the rows below one, only for values in [0,
+// kBelowOneLimit), with no sign).
+void expectExact(const char* way, bool belowOne, double low, double width, const orbel::RowFigures& r)
 {
     SCOPED_TRACE(way);
-    const auto inRange = [zeroRow](double v) { return zeroRow ? v >= 0 && v < orbel::kZeroRowLimit : isShort(v); };
+    const auto inRange = [belowOne](double v) { return belowOne ? v >= 0 && v < orbel::kBelowOneLimit : isShort(v); };
     ASSERT_TRUE(inRange(low) && inRange(width)) << std::hexfloat << low << " " << width;
     const ExactFigure a = exactRowFigure(low);
     const ExactFigure b = exactRowFigure(width);
@@ -382,7 +382,7 @@ void expectExact(const char* way, bool zeroRow, double low, double width, const 
     ASSERT_EQ(r.negative, (a.negative ? 1 : 0) | (b.negative ? 2 : 0)) << std::hexfloat << low << " " << width;
 }
 
-// One pair through each way: the zero rows' and the short rows', each by
+// One pair through each way: the rows below one and the short rows, each by
 // the scalar twin and, where built, by SSE2.
 void checkPair(double low, double width, PairTally& tally)
 {
@@ -392,8 +392,8 @@ void checkPair(double low, double width, PairTally& tally)
         expectExact("short rows, scalar", false, low, width, r);
     }
     r = orbel::RowFigures{};
-    if (orbel::zeroRowFiguresScalar(low, width, r.low, r.width)) {
-        expectExact("zero rows, scalar", true, low, width, r);
+    if (orbel::belowOneRowFiguresScalar(low, width, r.low, r.width)) {
+        expectExact("rows below one, scalar", true, low, width, r);
     }
 #if ORBEL_ROWS_SSE2
     r = orbel::RowFigures{};
@@ -402,8 +402,8 @@ void checkPair(double low, double width, PairTally& tally)
         expectExact("short rows, SSE2", false, low, width, r);
     }
     r = orbel::RowFigures{};
-    if (orbel::zeroRowFiguresSse2(low, width, r.low, r.width)) {
-        expectExact("zero rows, SSE2", true, low, width, r);
+    if (orbel::belowOneRowFiguresSse2(low, width, r.low, r.width)) {
+        expectExact("rows below one, SSE2", true, low, width, r);
     }
 #else
     if (orbel::shortRowFigures(low, width, r)) {

@@ -52,6 +52,16 @@ constexpr std::uint64_t wordOf(const char* text, std::size_t at)
     return word;
 }
 
+// The number of decimal digits of v (1 for 0).
+constexpr int decimalDigitCount(std::uint64_t v)
+{
+    int n = 1;
+    for (; v >= 10; v /= 10) {
+        ++n;
+    }
+    return n;
+}
+
 // 10^8: eight digits hold the numbers below it.
 inline constexpr std::uint64_t kEightDigitsEnd = 100000000;
 

@@ -1,4 +1,6 @@
 #include "format_fixed.h"
+
+#include "digits.h"
 #include "wide_multiply.h"
 
 #include <bit>
@@ -214,15 +216,6 @@ void multiplyBig(const Big<A>& a, const Big<B>& b, ExactExpansion& r)
     }
 }
 
-int digitCount(u64 v)
-{
-    int n = 1;
-    while (n < 20 && v >= kPow10[n]) {
-        ++n;
-    }
-    return n;
-}
-
 // The 17-digit form of m * 2^e2 (m nonzero) from its exact expansion:
 // m * 2^e2 as an integer when e2 >= 0, else m * 5^-e2 with the point -e2
 // places from the right.
@@ -241,7 +234,7 @@ Decimal17 roundTo17Exact(u64 m, int e2)
     }
 
     const int top = exact.size - 1;
-    const int topDigits = digitCount(exact.limb[top]);
+    const int topDigits = decimalDigitCount(exact.limb[top]);
     const int totalDigits = top * 9 + topDigits;
     u64 q18 = exact.limb[top];
     int taken = topDigits;
@@ -282,7 +275,7 @@ char* writeFixed(char* out, bool negative, Decimal17 v, int decimals)
     }
 
     char digits[20];
-    const int n = digitCount(head);
+    const int n = decimalDigitCount(head);
     for (int i = n - 1; i >= 0; --i) {
         digits[i] = static_cast<char>('0' + head % 10);
         head /= 10;

@@ -11,21 +11,19 @@ namespace orbel {
 
 namespace {
 
-constexpr int kEnd = -1;
-
 int peek(InputCursor& in)
 {
     if (in.heldCount > 0) {
         return in.held[in.heldCount - 1];
     }
     if (in.ended) {
-        return kEnd;
+        return kEndOfBytes;
     }
     const int c = in.source.next(in.source.context);
     if (c < 0) {
         in.ended = true;
         in.failed = c == kByteError;
-        return kEnd;
+        return kEndOfBytes;
     }
     in.held[in.heldCount++] = c;
     return c;
@@ -61,7 +59,7 @@ bool skipSpace(InputCursor& in)
 {
     for (;;) {
         const int c = peek(in);
-        if (c == kEnd) {
+        if (c == kEndOfBytes) {
             return false;
         }
         if (!isSpace(c)) {
@@ -251,7 +249,7 @@ ReadResult readReal(InputCursor& in, double& value)
 
 void dropRestOfLine(InputCursor& in)
 {
-    for (int c = peek(in); c != kEnd; c = peek(in)) {
+    for (int c = peek(in); c != kEndOfBytes; c = peek(in)) {
         advance(in);
         if (c == '\n') {
             return;

@@ -1,7 +1,7 @@
 // The figures of a trace row's two values at eight decimals, both at once,
 // for the rows whose values are short: |v| below kShortFigureLimit, so one
 // integer digit and eight decimals (nearly every row of a trace), and for
-// the commonest of them, two values from 0 up to kZeroRowLimit. For speed
+// the commonest of them, two values from 0 up to kBelowOneLimit. For speed
 // only: they are the figures fixedFigure gives, and the rows are the same
 // bytes either way.
 //
@@ -37,6 +37,7 @@
 #pragma once
 
 #include "format_fixed.h"
+#include "row_layout.h"
 
 #include <bit>
 #include <cstdint>
@@ -50,12 +51,16 @@
 
 namespace orbel {
 
+// 10^kRowDecimals, the scale of a row's figures: a double exactly.
+inline constexpr double kRowScale = static_cast<double>(fixed_detail::kPow10[kRowDecimals]);
+static_assert(kRowDecimals == 8, "the margins below are worked out for eight decimals");
+
 // Values of smaller magnitude are short: their figures are below 10^9.
 inline constexpr double kShortFigureLimit = 9.99999999;
 
 // Values from 0 up to this show as "0." and eight digits: their figures are
 // below 10^8.
-inline constexpr double kZeroRowLimit = 0.99999999;
+inline constexpr double kBelowOneLimit = 0.99999999;
 
 // The figures of a row's two values (in units of 10^-8) and their signs.
 struct RowFigures {
@@ -70,7 +75,7 @@ inline bool shortRowFiguresScalar(double low, double width, RowFigures& r)
     FixedFigure a, b;
     if (!(low > -kShortFigureLimit && low < kShortFigureLimit && width > -kShortFigureLimit &&
           width < kShortFigureLimit) ||
-        !fixedFigure(low, 8, a) || !fixedFigure(width, 8, b)) {
+        !fixedFigure(low, kRowDecimals, a) || !fixedFigure(width, kRowDecimals, b)) {
         return false;
     }
     r.low = static_cast<std::uint32_t>(a.shown);
@@ -79,10 +84,10 @@ inline bool shortRowFiguresScalar(double low, double width, RowFigures& r)
     return true;
 }
 
-inline bool zeroRowFiguresScalar(double low, double width, std::uint32_t& lowShown, std::uint32_t& widthShown)
+inline bool belowOneRowFiguresScalar(double low, double width, std::uint32_t& lowShown, std::uint32_t& widthShown)
 {
     RowFigures r;
-    if (!(low >= 0 && low < kZeroRowLimit && width >= 0 && width < kZeroRowLimit) ||
+    if (!(low >= 0 && low < kBelowOneLimit && width >= 0 && width < kBelowOneLimit) ||
         !shortRowFiguresScalar(low, width, r)) {
         return false;
     }
@@ -101,7 +106,7 @@ namespace row_detail {
 // gives no figure worth reading: the caller declines it.
 inline int settledFigures(__m128d magnitude, double limit, __m128i& shown)
 {
-    constexpr double kScale = 1e8; // a double exactly
+    constexpr double kScale = kRowScale;
     constexpr double kMargin = 1.0 / (1 << 23);
     const __m128d inRange = _mm_cmplt_pd(magnitude, _mm_set1_pd(limit)); // false for NaN
     const __m128d t = _mm_mul_pd(magnitude, _mm_set1_pd(kScale));
@@ -137,13 +142,13 @@ inline bool shortRowFiguresSse2(double low, double width, RowFigures& r)
     return true;
 }
 
-// The same for two values in [0, kZeroRowLimit) (a zero of either sign
+// The same for two values in [0, kBelowOneLimit) (a zero of either sign
 // included), which need no sign.
-inline bool zeroRowFiguresSse2(double low, double width, std::uint32_t& lowShown, std::uint32_t& widthShown)
+inline bool belowOneRowFiguresSse2(double low, double width, std::uint32_t& lowShown, std::uint32_t& widthShown)
 {
     const __m128d v = _mm_set_pd(width, low);
     __m128i shown;
-    const int settled = row_detail::settledFigures(v, kZeroRowLimit, shown);
+    const int settled = row_detail::settledFigures(v, kBelowOneLimit, shown);
     if ((settled & _mm_movemask_pd(_mm_cmpge_pd(v, _mm_setzero_pd()))) != 3) {
         return false;
     }
@@ -181,7 +186,7 @@ inline bool zeroRowFiguresSse2(double low, double width, std::uint32_t& lowShown
 // below 8 (and declines what it cannot prove, as here).
 
 // Figures below this have at most six integer digits.
-inline constexpr std::uint64_t kWideFigureEnd = std::uint64_t{100000000} * 1000000;
+inline constexpr std::uint64_t kWideFigureEnd = fixed_detail::kPow10[kRowDecimals] * 1000000;
 
 // The figure of `value` at eight decimals where it shows with at most six
 // integer digits (and so |value| below 10^6) and can be proved; false
@@ -196,7 +201,7 @@ inline bool wideFigure(double value, FixedFigure& figure)
     if (biased <= 1026) {
         // Below 8 fixedFigure settles it; from 8 up to 16 it gives the
         // figures below 10, and the product below those from 10 on.
-        if (fixed_detail::fastFixedMagnitude(magnitude, 8, figure.shown)) {
+        if (fixed_detail::fastFixedMagnitude(magnitude, kRowDecimals, figure.shown)) {
             return true;
         }
         if (biased < 1026) {
@@ -207,7 +212,7 @@ inline bool wideFigure(double value, FixedFigure& figure)
     }
     const int s = 1075 - biased;
     const uint64_t m = (magnitude & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
-    const Product128 p = multiply64(m, 100000000);
+    const Product128 p = multiply64(m, fixed_detail::kPow10[kRowDecimals]);
     const uint64_t whole = (p.hi << (64 - s)) | (p.lo >> s);
     const uint64_t fraction = p.lo & ((uint64_t{1} << s) - 1);
     const uint64_t half = uint64_t{1} << (s - 1);
@@ -256,7 +261,7 @@ inline bool wideRowFiguresSse2(double low, double width, WideFigures& r)
     const __m128d v = _mm_set_pd(width, low);
     const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), v);
     const __m128d inRange = _mm_cmplt_pd(magnitude, _mm_set1_pd(1e6)); // false for NaN
-    const __m128d t = _mm_mul_pd(magnitude, _mm_set1_pd(1e8));
+    const __m128d t = _mm_mul_pd(magnitude, _mm_set1_pd(kRowScale));
     const __m128d integers = _mm_set1_pd(0x1p52);
     const __m128d shifted = _mm_add_pd(t, integers);
     const __m128d d = _mm_andnot_pd(_mm_set1_pd(-0.0), _mm_sub_pd(t, _mm_sub_pd(shifted, integers)));
@@ -304,14 +309,14 @@ inline bool shortRowFigures(double low, double width, RowFigures& r)
 #endif
 }
 
-// The figures of low and width where both lie in [0, kZeroRowLimit); false
+// The figures of low and width where both lie in [0, kBelowOneLimit); false
 // where either does not or its figure is left to fixedFigure.
-inline bool zeroRowFigures(double low, double width, std::uint32_t& lowShown, std::uint32_t& widthShown)
+inline bool belowOneRowFigures(double low, double width, std::uint32_t& lowShown, std::uint32_t& widthShown)
 {
 #if ORBEL_ROWS_SSE2
-    return zeroRowFiguresSse2(low, width, lowShown, widthShown);
+    return belowOneRowFiguresSse2(low, width, lowShown, widthShown);
 #else
-    return zeroRowFiguresScalar(low, width, lowShown, widthShown);
+    return belowOneRowFiguresScalar(low, width, lowShown, widthShown);
 #endif
 }
 

@@ -45,20 +45,20 @@ constexpr std::uint64_t symbolWordOf(std::uint64_t bit)
 static_assert(symbolWordOf(1) == symbolWord("1"));
 constexpr std::uint64_t kBeforeWidth = wordOf(kBeforeValue, 0); // then width's head
 
-// The rows of most traces: both values in [0, kZeroRowLimit) (a zero of
+// The rows of most traces: both values in [0, kBelowOneLimit) (a zero of
 // either sign included), shown as "0." and eight digits. Their heads are
 // constants, and the row's stores are at fixed places: the step's word, the
 // symbol's word, "0." with low's first six digits, its last two with
 // kBeforeValue and "0.", width's digits, the line end.
 constexpr std::uint64_t kZeroPoint = wordOf("0.", 0);
 constexpr std::uint64_t kBlanksZeroPoint = wordOf(kBeforeValue, 2) | wordOf("0.", 6);
-constexpr std::size_t kZeroRowTail = kSymbolPartLength + 2 * (2 + kRowDecimals) + kBeforeValueLength + 1;
-static_assert(kBeforeValueLength == 4 && kZeroRowTail == 33, "the fixed places of a row of two values below one");
+constexpr std::size_t kBelowOneRowTail = kSymbolPartLength + 2 * (2 + kRowDecimals) + kBeforeValueLength + 1;
+static_assert(kBeforeValueLength == 4 && kBelowOneRowTail == 33, "the fixed places of a row of two values below one");
 
 // Writes the common rows of batch steps from, from + 1, ... up to stop, as
 // far as they take the common form, at out; returns the index of the first
 // step not written, whose text the writer then holds. A row's two figures
-// are made at once (zeroRowFigures, shortRowFigures), and by fixedFigure
+// are made at once (belowOneRowFigures, shortRowFigures), and by fixedFigure
 // where those decline. The step's text (at most eight characters: its first
 // word alone) and the values' digits are counted in locals, which no store
 // into the rows can change, and handed back to the writer at the end; the
@@ -120,7 +120,7 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
         std::size_t lowHeadLength, widthHeadLength;
         RowFigures f;
         WideFigures wide;
-        if (zeroRowFigures(b.low[i], b.width[i], lowShown, widthShown)) {
+        if (belowOneRowFigures(b.low[i], b.width[i], lowShown, widthShown)) {
             makeRowDigits(low, lowShown);
             makeRowDigits(width, widthShown);
             storeWord(stepWord, p);
@@ -129,8 +129,8 @@ int writeCommonRows(TraceRowWriter& w, std::int32_t firstStep, const StepBatch& 
             storeWord(kZeroPoint | (low.digits << 16), p + kSymbolPartLength);
             storeWord((low.digits >> 48) | kBlanksZeroPoint, p + kSymbolPartLength + 8);
             storeWord(width.digits, p + kSymbolPartLength + 16);
-            p[kZeroRowTail - 1] = kRowEnd;
-            p += kZeroRowTail;
+            p[kBelowOneRowTail - 1] = kRowEnd;
+            p += kBelowOneRowTail;
         } else if (shortRowFigures(b.low[i], b.width[i], f)) {
             shortValueOf(f.low, (f.negative & 1) != 0, low, lowHead, lowHeadLength);
             shortValueOf(f.width, (f.negative & 2) != 0, width, widthHead, widthHeadLength);

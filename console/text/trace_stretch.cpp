@@ -71,16 +71,6 @@ void moveHundred(HundredRows& h, std::int32_t base)
     h.base = base;
 }
 
-// The number of digits of a positive step.
-std::size_t digitsOf(std::int32_t step)
-{
-    std::size_t n = 1;
-    for (; step >= 10; step /= 10) {
-        ++n;
-    }
-    return n;
-}
-
 // The last step of the last complete hundred of the 32-bit numbers.
 constexpr std::int32_t kLastHundred = std::numeric_limits<std::int32_t>::max() / 100 * 100 - 1;
 
@@ -110,7 +100,7 @@ RowsWritten writeShortStretch(TraceRowWriter& w, std::int32_t firstStep, std::in
             continue;
         }
         const std::int32_t base = n - n % 100;
-        if (!h.made || h.rowLength != h.leading + 2 + tailLength || digitsOf(base) != h.leading + 2 ||
+        if (!h.made || h.rowLength != h.leading + 2 + tailLength || static_cast<std::size_t>(decimalDigitCount(static_cast<std::uint64_t>(base))) != h.leading + 2 ||
             std::memcmp(h.rows + h.leading + 2, tail, tailLength) != 0) {
             makeHundred(h, base, tail, tailLength);
         } else if (h.base != base) {
