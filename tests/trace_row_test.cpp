@@ -1,5 +1,6 @@
 #include "trace_printer.h"
 #include "trace_row.h"
+#include "support/captured_file.h"
 #include "support/fixed_reference.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -156,42 +158,13 @@ TEST(TraceRow, ValuesThatChangeInTheirLastDigits)
 // What an Output wrote to its stream, read back.
 class OutputCapture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-    }
-    void TearDown() override
-    {
-        if (file != nullptr) {
-            std::fclose(file);
-        }
-    }
-    std::string written()
-    {
-        std::fflush(file);
-        std::rewind(file);
-        std::string text;
-        char chunk[4096];
-        std::size_t n = 0;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-            for (std::size_t i = 0; i < n; ++i) {
-                if (chunk[i] != '\r') { // Windows writes each line end as CR LF
-                    text += chunk[i];
-                }
-            }
-        }
-        return text;
-    }
+    std::string written() const { return file->text(); }
     // An Output on a new, empty stream.
     orbel::Output& freshOutput(bool interactive)
     {
-        if (file != nullptr) {
-            std::fclose(file);
-        }
-        file = std::tmpfile();
+        file = std::make_unique<orbel::testing::CapturedFile>();
         static orbel::Output out; // 64 KiB: not on the stack
-        orbel::openOutput(out, file != nullptr ? fileno(file) : -1, interactive);
+        orbel::openOutput(out, file->descriptor(), interactive);
         return out;
     }
     // The stream holds `expected`, byte for byte (told a page at a time).
@@ -203,7 +176,7 @@ protected:
             ASSERT_EQ(text.substr(at, 4096), expected.substr(at, 4096)) << "bytes from " << at;
         }
     }
-    std::FILE* file = nullptr;
+    std::unique_ptr<orbel::testing::CapturedFile> file = std::make_unique<orbel::testing::CapturedFile>();
 };
 
 // A settled stretch written in one call gives the rows that writing each
@@ -239,7 +212,7 @@ TEST_F(OutputCapture, RepeatedRowsAreTheRowsOfEachStep)
         for (const Stretch& st : stretches) {
             SCOPED_TRACE(testing::Message() << "stretch from step " << st.first.step << (interactive ? ", terminal" : ""));
             orbel::Output& out = freshOutput(interactive);
-            ASSERT_NE(file, nullptr);
+            ASSERT_NE(file->descriptor(), -1);
             orbel::TraceRowWriter w;
             orbel::startTraceRows(w);
             std::string expected;
@@ -378,7 +351,7 @@ TEST_F(OutputCapture, BatchRowsAreTheRowsOfEachStep)
         for (const BatchCase& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << (interactive ? ", terminal" : ""));
             orbel::Output& out = freshOutput(interactive);
-            ASSERT_NE(file, nullptr);
+            ASSERT_NE(file->descriptor(), -1);
             orbel::TraceRowWriter w;
             orbel::startTraceRows(w);
             std::string expected;
@@ -510,7 +483,7 @@ TEST_F(OutputCapture, StretchesAfterStretchesKeepTheirOwnRows)
     for (const bool interactive : {false, true}) {
         SCOPED_TRACE(interactive ? "terminal" : "file");
         orbel::Output& out = freshOutput(interactive);
-        ASSERT_NE(file, nullptr);
+        ASSERT_NE(file->descriptor(), -1);
         orbel::TraceRowWriter w;
         orbel::startTraceRows(w);
         std::string expected;
