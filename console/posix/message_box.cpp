@@ -350,25 +350,56 @@ void draw(BoxState& s)
     }
 }
 
-// What the terminal sends up to its answer to the last of the requests
-// askTerminalModes made, read while the box is up: the replies before it
-// are taken, and every key and mouse report before it is dropped, as it was
-// typed before the box could be seen (the terminal answers in order, and the
-// requests went out ahead of the box). Where that answer has not come within
-// kRepliesWaitMs, what the terminal holds is thrown away and the box takes
-// keys all the same; a reply that comes later is taken by the box's own loop.
-// False where the terminal is gone.
-bool awaitReplies(BoxState& state, KeyReader& reader, long long& lastTyped)
+// Makes the box take keys (kSettleMs) and shows it: the button drawn as it
+// is then, or, in a plain form that cannot be drawn again, the line that
+// asks for Enter written after what is there.
+void arm(BoxState& state)
 {
-    const long long deadline = keyClockMs() + kRepliesWaitMs;
+    state.armed = true;
+    if (state.plain && !state.addressable) {
+        int rows = 0;
+        int columns = 0;
+        const bool sized = terminalSize(rows, columns);
+        Frame f(state.charset);
+        plainPrompt(f, sized ? columns : 0);
+        f.flush();
+    } else {
+        draw(state);
+    }
+}
+
+// From the moment the box is first drawn until it takes keys: the box is
+// drawn again as the terminal's size changes, and every key and mouse report
+// is dropped, as typed before the box could be read.
+// - Where the requests of askTerminalModes went out (`asked`), what the
+//   terminal sends up to its answer to the last of them is taken: the
+//   replies before it, and the keys before it, which were typed before the
+//   box could even be seen (the terminal answers in order, and the requests
+//   went out ahead of the box). Where that answer has not come within
+//   kRepliesWaitMs, what the terminal holds is thrown away; a reply that
+//   comes later is taken as it comes.
+// - Then the box takes keys once it has stood kSettleMs with none, the time
+//   counted from its first drawing or from the last key dropped.
+// False where the terminal is gone.
+bool settle(BoxState& state, KeyReader& reader, bool asked)
+{
+    long long lastTyped = keyClockMs(); // the box is there from now
+    const long long repliesDue = lastTyped + kRepliesWaitMs;
+    bool awaitingReplies = asked;
     for (;;) {
-        const KeyEvent e = readKeyEvent(reader, deadline);
+        const long long quietEnd = lastTyped + kSettleMs;
+        const KeyEvent e = readKeyEvent(reader, awaitingReplies && repliesDue < quietEnd ? repliesDue : quietEnd);
         switch (e.kind) {
         case KeyEventKind::gone: return false;
         case KeyEventKind::timedOut:
+            if (!awaitingReplies) {
+                arm(state);
+                return true;
+            }
+            awaitingReplies = false; // the terminal gave no answer
             discardTypedAhead();
             reader = makeKeyReader();
-            return true;
+            break;
         case KeyEventKind::resized:
         case KeyEventKind::resumed:
             if (state.addressable || e.kind == KeyEventKind::resumed) {
@@ -378,55 +409,12 @@ bool awaitReplies(BoxState& state, KeyReader& reader, long long& lastTyped)
         case KeyEventKind::other: {
             const TerminalReply reply = takeTerminalReply(e.sequence.bytes, e.sequence.length);
             if (reply == TerminalReply::deviceAttributes) {
-                return true;
-            }
-            if (reply == TerminalReply::none) {
+                awaitingReplies = false;
+            } else if (reply == TerminalReply::none) {
                 lastTyped = keyClockMs(); // a mouse report
             }
             break;
         }
-        case KeyEventKind::key: lastTyped = keyClockMs(); break;
-        }
-    }
-}
-
-// Drops every key and mouse report until the box has stood kSettleMs with
-// none (the time counted from `lastTyped`, the box's first drawing or the
-// last key dropped before now), taking the terminal's late replies and
-// drawing the box again as its size changes; then the box takes keys, and
-// shows it. False where the terminal is gone.
-bool settle(BoxState& state, KeyReader& reader, long long lastTyped)
-{
-    for (;;) {
-        const KeyEvent e = readKeyEvent(reader, lastTyped + kSettleMs);
-        switch (e.kind) {
-        case KeyEventKind::gone: return false;
-        case KeyEventKind::timedOut: {
-            state.armed = true;
-            if (state.plain && !state.addressable) {
-                // Written after what is there: the text stays as it is.
-                int rows = 0;
-                int columns = 0;
-                const bool sized = terminalSize(rows, columns);
-                Frame f(state.charset);
-                plainPrompt(f, sized ? columns : 0);
-                f.flush();
-            } else {
-                draw(state);
-            }
-            return true;
-        }
-        case KeyEventKind::resized:
-        case KeyEventKind::resumed:
-            if (state.addressable || e.kind == KeyEventKind::resumed) {
-                draw(state);
-            }
-            break;
-        case KeyEventKind::other:
-            if (takeTerminalReply(e.sequence.bytes, e.sequence.length) == TerminalReply::none) {
-                lastTyped = keyClockMs();
-            }
-            break;
         case KeyEventKind::key: lastTyped = keyClockMs(); break;
         }
     }
@@ -473,8 +461,7 @@ void showMessageBox(const char* text, const char* caption)
     draw(state);
 
     KeyReader reader = makeKeyReader();
-    long long lastTyped = keyClockMs(); // the box is there from now
-    const bool there = (!asked || awaitReplies(state, reader, lastTyped)) && settle(state, reader, lastTyped);
+    const bool there = settle(state, reader, asked);
     bool dismissed = false;
     // A button acts on its release after a press on it, as on a desktop; so
     // the release is read here and never reaches the dialogue's input.
