@@ -67,22 +67,42 @@ inline constexpr std::uint64_t kEightDigitsEnd = 100000000;
 
 namespace digit_detail {
 
-// The two digits of each number below 100 as a 16-bit value: the first digit
-// in the low byte (so that a word of them reads in order from its low byte).
+// The two characters of n < 100, the first in the low byte.
+constexpr std::uint32_t pairOf(std::uint32_t n)
+{
+    return ('0' + n / 10) | (('0' + n % 10) << 8);
+}
+
+// The two digits of each number below 100 as a 16-bit value, and the four
+// of each number below 10^4 as a 32-bit one (40 KB): the first digit in the
+// low byte, so that a word of them reads in order from its low byte.
 struct DigitPairs {
     std::uint16_t pair[100];
+};
+struct DigitQuads {
+    std::uint32_t quad[10000];
 };
 
 constexpr DigitPairs makeDigitPairs()
 {
     DigitPairs t{};
-    for (int i = 0; i < 100; ++i) {
-        t.pair[i] = static_cast<std::uint16_t>(('0' + i / 10) | (('0' + i % 10) << 8));
+    for (std::uint32_t i = 0; i < 100; ++i) {
+        t.pair[i] = static_cast<std::uint16_t>(pairOf(i));
+    }
+    return t;
+}
+
+constexpr DigitQuads makeDigitQuads()
+{
+    DigitQuads t{};
+    for (std::uint32_t i = 0; i < 10000; ++i) {
+        t.quad[i] = pairOf(i / 100) | (pairOf(i % 100) << 16);
     }
     return t;
 }
 
 inline constexpr DigitPairs kDigitPairs = makeDigitPairs();
+inline constexpr DigitQuads kDigitQuads = makeDigitQuads();
 
 } // namespace digit_detail
 
@@ -93,25 +113,15 @@ inline std::uint16_t digitPair(std::uint64_t n)
     return digit_detail::kDigitPairs.pair[n];
 }
 
-// The eight digits of n < 10^8, leading zeros included, as a word. They are
-// made two at a time: t starts as n / 10^6 in fixed point with 57 bits
-// after the point (rounded up by under 2^-20 of a unit); each pair is the
-// integer part of t, and the fraction times 100 gives the next. The error
-// stays below a pair's resolution for every n below 10^8 (the unit tests
-// check all of them).
+// The eight digits of n < 10^8, leading zeros included, as a word: the four
+// of n / 10^4, then the four of n % 10^4, each from the table of four (two
+// loads, where making them pair by pair is a chain of four products).
 inline std::uint64_t eightDigits(std::uint32_t n)
 {
     assert(n < kEightDigitsEnd);
-    constexpr int kPoint = 57;
-    constexpr std::uint64_t kFraction = (std::uint64_t{1} << kPoint) - 1;
-    std::uint64_t t = n * ((std::uint64_t{1} << kPoint) / 1000000 + 1);
-    std::uint64_t digits = digitPair(t >> kPoint);
-    t = (t & kFraction) * 100;
-    digits |= std::uint64_t{digitPair(t >> kPoint)} << 16;
-    t = (t & kFraction) * 100;
-    digits |= std::uint64_t{digitPair(t >> kPoint)} << 32;
-    t = (t & kFraction) * 100;
-    return digits | std::uint64_t{digitPair(t >> kPoint)} << 48;
+    const std::uint32_t high = n / 10000;
+    return digit_detail::kDigitQuads.quad[high] |
+           std::uint64_t{digit_detail::kDigitQuads.quad[n - high * 10000]} << 32;
 }
 
 } // namespace orbel

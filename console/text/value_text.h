@@ -19,23 +19,29 @@
 namespace orbel {
 
 // The digits of the figures of a number that changes a little from row to
-// row: where a figure differs from the last one made in its last two digits
-// alone, the other six are taken from there. (For speed only.)
+// row: where a value below one differs from the last one made in its last
+// two digits alone, the other six are taken from there. (For speed only.)
 // The same for the head of a wide value (sign, integer digits, point),
 // which changes far more seldom than its digits.
 struct RowDigits {
-    std::uint64_t base;   // the last figure made less its last two digits
+    std::uint64_t base;   // the last figure below one made less its last two digits
     std::uint64_t digits; // its digits, from eightDigits
     std::uint64_t wide;   // 2 * the integer part + the sign of the last wide head made
     std::uint64_t head;   // that head (wideHead)
     std::size_t headLength;
 };
 
-// No figure is within 100 of this base, and no wide head has this key, so
-// the next figure and head are made in full.
-inline constexpr RowDigits kNoDigits{std::uint64_t{1} << 63, 0, ~std::uint64_t{0}, 0, 0};
+// No figure is within 100 of this base.
+inline constexpr std::uint64_t kNoBase = std::uint64_t{1} << 63;
 
-// Makes in d.digits the eight digits of `shown` (below 10^8).
+// No figure is within 100 of its base, and no wide head has its key, so the
+// next figure and head are made in full.
+inline constexpr RowDigits kNoDigits{kNoBase, 0, ~std::uint64_t{0}, 0, 0};
+
+// Makes in d.digits the eight digits of `shown` (below 10^8), the figure of
+// a value in a row of two values below one. Those narrow from row to row
+// (an interval in [0, 1) only shrinks), so that most move by less than 100
+// units and keep their first six digits.
 inline void makeRowDigits(RowDigits& d, std::uint64_t shown)
 {
     const std::uint64_t lastTwo = shown - d.base;
@@ -45,6 +51,18 @@ inline void makeRowDigits(RowDigits& d, std::uint64_t shown)
         d.base = shown - shown % 100;
         d.digits = eightDigits(static_cast<std::uint32_t>(shown));
     }
+}
+
+// Makes in d.digits the eight decimals `decimals` (below 10^8) of a short
+// or wide value, in full. Their rows are those of a trace outside [0, 1),
+// whose values grow or fall by a factor at every step: moves of some tens
+// to some hundreds of units a row would make the test above a branch taken
+// at random. The base is forgotten, so that a value below one after it is
+// made in full too.
+inline void makeDecimals(RowDigits& d, std::uint32_t decimals)
+{
+    d.base = kNoBase;
+    d.digits = eightDigits(decimals);
 }
 
 namespace value_detail {
@@ -79,7 +97,7 @@ inline void shortValueOf(std::uint32_t shown, bool negative, RowDigits& d, std::
     assert(shown < 10 * kEightDigitsEnd);
     // Most values of a trace are below one: no division for them.
     const std::uint32_t whole = shown < kEightDigitsEnd ? 0 : shown / static_cast<std::uint32_t>(kEightDigitsEnd);
-    makeRowDigits(d, shown - whole * kEightDigitsEnd);
+    makeDecimals(d, shown - whole * static_cast<std::uint32_t>(kEightDigitsEnd));
     const std::size_t sign = negative ? 1 : 0;
     head = value_detail::kShortHeads.word[sign][whole];
     headLength = 2 + sign;
@@ -117,7 +135,7 @@ inline void wideValueOf(std::uint64_t shown, bool negative, RowDigits& d, std::u
         return;
     }
     const std::uint64_t whole = shown / kEightDigitsEnd;
-    makeRowDigits(d, shown - whole * kEightDigitsEnd);
+    makeDecimals(d, static_cast<std::uint32_t>(shown - whole * kEightDigitsEnd));
     const std::uint64_t wide = 2 * whole + (negative ? 1 : 0);
     if (wide != d.wide) {
         d.wide = wide;
