@@ -5,7 +5,10 @@
 # stops), and so does every check of tests/layering: the includes as
 # written (check_includes.cmake), the headers each header opened
 # (check_opened.cmake) and the probes of each layer's include path.
-set(layer_folders decoder console/text console/platform console/streams console/dialogue console/posix console/windows)
+set(layer_folders decoder console/text console/platform console/streams console/dialogue console/posix console/windows
+  encode)
+# The folders at the top of the sources that hold the layers' folders.
+set(layer_roots decoder console encode)
 set(may_use_decoder           decoder)
 set(may_use_console/text      console/text decoder)
 set(may_use_console/platform  console/platform)
@@ -13,6 +16,9 @@ set(may_use_console/streams   console/streams console/text decoder console/platf
 set(may_use_console/dialogue  console/dialogue console/streams console/text decoder console/platform)
 set(may_use_console/posix     console/posix console/platform)
 set(may_use_console/windows   console/windows console/platform)
+# The companion programs, beside the dialogue: each on the decoder, the
+# text layer, the streams and the platform's interface, none on another.
+set(may_use_encode            encode console/streams console/text decoder console/platform)
 # The targets built of each folder's sources (a folder of headers only has
 # none). orbel_fma_tests is the decoder built a second time, for the
 # processor with fused multiply-add, by the tests.
@@ -23,6 +29,7 @@ set(targets_of_console/streams   orbel_streams)
 set(targets_of_console/dialogue  orbel_dialogue orbel)
 set(targets_of_console/posix     orbel_posix orbel_posix_pure)
 set(targets_of_console/windows   orbel_windows)
+set(targets_of_encode            orbel_exercise orbel-encode)
 set(layer_targets)
 foreach(folder IN LISTS layer_folders)
   foreach(target IN LISTS targets_of_${folder})
@@ -64,7 +71,8 @@ function(orbel_check_layer_targets dir)
       get_filename_component(path "${source}" ABSOLUTE BASE_DIR ${source_dir})
       file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
       get_filename_component(folder "${relative}" DIRECTORY)
-      if(NOT relative MATCHES "^(decoder|console)/")
+      string(REPLACE ";" "|" roots "${layer_roots}")
+      if(NOT relative MATCHES "^(${roots})/")
         continue()
       endif()
       list(FIND targets_of_${folder} ${target} known)

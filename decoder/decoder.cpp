@@ -17,23 +17,31 @@ double powerOfTwo(int k)
     return std::bit_cast<double>(biased << 52);
 }
 
+// The update of one step that takes `symbol`, both new values from the old
+// width: for symbol 1 the new low is low + width * q[1], which is `boundary`
+// (computed so by the caller); for symbol 0 it is low + width * q[0],
+// computed all the same (it is low for a finite width, NaN for an infinite
+// or NaN one).
+inline void narrowTo(const SourceModel& model, int symbol, double boundary, double& low, double& width)
+{
+    if (symbol == 0) {
+        low = low + width * model.q[0];
+        width = width * model.p[0];
+    } else {
+        low = boundary;
+        width = width * model.p[1];
+    }
+}
+
 // The rule of one step. The symbol is taken by a branch rather than used as an
 // index into the model: the next step then need not wait for the comparison
-// to reach an address. The arithmetic is the same on both sides: for symbol 1
-// the new low is low + width * q[1], which is the boundary already computed;
-// for symbol 0 it is low + width * q[0], computed all the same (it is low for
-// a finite width, NaN for an infinite or NaN one).
+// to reach an address.
 inline int stepOnce(const SourceModel& model, double F, double& low, double& width)
 {
     const double boundary = low + width * model.q[1];
-    if (boundary >= F) {
-        low = low + width * model.q[0];
-        width = width * model.p[0];
-        return 0;
-    }
-    low = boundary;
-    width = width * model.p[1];
-    return 1;
+    const int symbol = boundary >= F ? 0 : 1;
+    narrowTo(model, symbol, boundary, low, width);
+    return symbol;
 }
 
 bool sameBits(double a, double b)
@@ -50,6 +58,17 @@ int decodeStep(const SourceModel& model, double F, CodeInterval& interval)
     const int symbol = stepOnce(model, F, low, width);
     interval = CodeInterval{low, width};
     return symbol;
+}
+
+double encodeStep(const SourceModel& model, int symbol, CodeInterval& interval)
+{
+    assert(symbol == 0 || symbol == 1);
+    double low = interval.low;
+    double width = interval.width;
+    const double boundary = low + width * model.q[1];
+    narrowTo(model, symbol, boundary, low, width);
+    interval = CodeInterval{low, width};
+    return boundary;
 }
 
 void decodeStepBatch(const SourceModel& model, double F, CodeInterval& interval, int count, StepBatch& batch)

@@ -91,6 +91,15 @@ double codeFraction(std::int32_t x, std::int32_t xLength);
 // accepted; `model` need not come from makeModel.
 int decodeStep(const SourceModel& model, double F, CodeInterval& interval);
 
+// The same step for a symbol that is given rather than decided: the
+// encoder's step, which narrows `interval` in place to the part of `symbol`
+// (0 or 1) by the very arithmetic of decodeStep, and returns the boundary
+// it computed, low + width * q[1] of the interval before the step. So a
+// decoder given F takes `symbol` at this step exactly when F <= boundary
+// for symbol 0, and F > boundary (or the boundary is NaN) for symbol 1, and
+// then holds the same interval after it.
+double encodeStep(const SourceModel& model, int symbol, CodeInterval& interval);
+
 // Invariants of a run, for p(0) in [0, 1] (so that p(1) and q(1) lie in
 // [0, 1] too), after every step:
 // - 0 <= width <= 1, and width never grows;

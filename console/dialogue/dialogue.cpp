@@ -1,9 +1,10 @@
 #include "dialogue.h"
 
-#include "format_fixed.h"
+#include "failure_line.h"
 #include "input.h"
 #include "integer_text.h"
 #include "key_wait.h"
+#include "model_lines.h"
 #include "number_reader.h"
 #include "output.h"
 #include "platform.h"
@@ -15,7 +16,6 @@
 #include "decoder.h"
 
 #include <cstdio> // stdin, stdout for isTerminal
-#include <cstring>
 
 namespace orbel {
 
@@ -58,19 +58,8 @@ DialogueState& dialogueState()
 // system's reason>" on standard error, status 1 (see endAfterFailure).
 [[noreturn]] void endOnStreamFailure(const char* what, int error)
 {
-    constexpr char kTool[] = "orbel: cannot ";
-    char line[320];
-    std::size_t size = sizeof kTool - 1;
-    std::memcpy(line, kTool, size);
-    const std::size_t whatSize = std::strlen(what);
-    std::memcpy(line + size, what, whatSize);
-    size += whatSize;
-    line[size++] = ':';
-    line[size++] = ' ';
-    // Room is left for the line end.
-    describeError(error, line + size, sizeof line - size - 1);
-    size += std::strlen(line + size);
-    line[size++] = '\n';
+    char line[kFailureLineCapacity];
+    const std::size_t size = makeFailureLine("orbel", what, error, line);
     // The output shows only where it is a terminal, and there the cursor
     // stands after what it last printed: after a prompt, say, where a read
     // fails. (Where the output goes elsewhere, the terminal shows only the
@@ -125,13 +114,9 @@ void ask(Output& out, const Input& input, InputCursor& in, const char* prompt, c
     }
 }
 
-// "<label><value with six decimals>\n"
-void printReal(Output& out, const char* label, double value)
+void printFigureLine(Output& out, const FigureLine& line)
 {
-    writeOutput(out, label);
-    char* end = formatFixed(value, 6, reserveOutput(out, kFixedTextCapacity + 1));
-    *end++ = '\n';
-    commitOutput(out, end);
+    commitOutput(out, writeFigureLine(line, reserveOutput(out, kFigureLineCapacity)));
     endPrint(out);
 }
 
@@ -156,11 +141,13 @@ std::int32_t runDialogueOn(const DialogueStreams& streams, void (*keyWait)())
     ask(out, input, in, "Input p(0): ", kExpectReal, d.p0, readReal);
 
     const SourceModel model = makeModel(d.p0);
-    printReal(out, "p(1): ", model.p[1]);
-    printReal(out, "q(0): ", 0.0);
-    printReal(out, "q(1): ", model.q[1]);
+    FigureLine lines[kModelLineCount];
+    modelLines(model, lines);
+    for (const FigureLine& line : lines) {
+        printFigureLine(out, line);
+    }
     const double F = codeFraction(d.x, d.xLength);
-    printReal(out, "F = ", F);
+    printFigureLine(out, fractionLine(F));
 
     // One trace row per step, the symbols recorded as they go by, as runs of
     // equal symbols, for the bits line. On a terminal each row is on the

@@ -71,4 +71,19 @@ void openOwnConsole();
 [[noreturn]] void endAfterFailure(const char* line, std::size_t size, bool outputLineOpen, void (*keyWait)());
 [[noreturn]] void endAfterClosedPipe();
 
+// The companion programs (an exercise made from a message, a table worked by
+// hand checked) are command-line tools: they never take the terminal, show
+// no notice, open no console and end as filters do, reporting a failure on
+// standard error themselves.
+//
+// prepareCommandLine: called once at start. POSIX: a standard descriptor
+//   that is closed is opened on /dev/null (so that none of the program's
+//   own descriptors takes its number), and a write to a closed pipe fails
+//   instead of ending the process. Windows: nothing.
+// endCommandLineAfterClosedPipe: the reader of the output went away: the
+//   program ends at once and quietly. POSIX: by SIGPIPE (status 1 where
+//   SIGPIPE was ignored when it started). Windows: status 1.
+void prepareCommandLine();
+[[noreturn]] void endCommandLineAfterClosedPipe();
+
 } // namespace orbel

@@ -124,4 +124,22 @@ void endAfterClosedPipe()
     std::exit(1);
 }
 
+void prepareCommandLine()
+{
+    g_closedPipeIgnored = isIgnored(SIGPIPE);
+    posix::openClosedStandardDescriptors();
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
+void endCommandLineAfterClosedPipe()
+{
+    if (!g_closedPipeIgnored) {
+        posix::endBySignal(SIGPIPE);
+    }
+    std::exit(1);
+}
+
 } // namespace orbel

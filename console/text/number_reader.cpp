@@ -257,4 +257,29 @@ void dropRestOfLine(InputCursor& in)
     }
 }
 
+namespace {
+
+int nextTextByte(void* context)
+{
+    auto*& at = *static_cast<const unsigned char**>(context);
+    if (*at == '\0') {
+        return kEndOfBytes;
+    }
+    return *at++;
+}
+
+} // namespace
+
+bool readWholeReal(const char* text, double& value)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    InputCursor in = makeInputCursor(ByteSource{nextTextByte, &at});
+    double read = 0.0;
+    if (readReal(in, read) != ReadResult::number || in.heldCount != 0 || *at != '\0') {
+        return false;
+    }
+    value = read;
+    return true;
+}
+
 } // namespace orbel

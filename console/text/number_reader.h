@@ -66,4 +66,10 @@ ReadResult readReal(InputCursor& in, double& value);
 // Consumes everything up to and including the next line feed, or to the end.
 void dropRestOfLine(InputCursor& in);
 
+// Reads `text`, a zero-terminated string such as a command-line argument,
+// as one real by the rules above: true, with value written, where the text
+// is one number (white space before it skipped, as at a prompt) with
+// nothing after it; false otherwise, value untouched.
+bool readWholeReal(const char* text, double& value);
+
 } // namespace orbel

@@ -178,4 +178,11 @@ void endAfterClosedPipe()
     std::exit(1);
 }
 
+void prepareCommandLine() {}
+
+void endCommandLineAfterClosedPipe()
+{
+    std::exit(1);
+}
+
 } // namespace orbel

@@ -39,7 +39,11 @@ endforeach()
 
 # Every file of the tool's code is in a folder of the layers, and is a C++
 # source this check reads or one of the few other files the build reads.
-file(GLOB_RECURSE every_file RELATIVE ${ROOT} ${ROOT}/decoder/* ${ROOT}/console/*)
+set(root_globs)
+foreach(root IN LISTS layer_roots)
+  list(APPEND root_globs ${ROOT}/${root}/*)
+endforeach()
+file(GLOB_RECURSE every_file RELATIVE ${ROOT} ${root_globs})
 foreach(file IN LISTS every_file)
   get_filename_component(folder ${file} DIRECTORY)
   list(FIND layer_folders "${folder}" known)

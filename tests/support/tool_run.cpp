@@ -111,7 +111,13 @@ void readToEnd(int fd, std::string& text)
         }
         ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
     }
-    ::execl(ORBEL_TOOL_PATH, ORBEL_TOOL_PATH, static_cast<char*>(nullptr));
+    const std::string program = o.program.empty() ? std::string(ORBEL_TOOL_PATH) : o.program;
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& a : o.arguments) {
+        argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
     ::_exit(127);
 }
 

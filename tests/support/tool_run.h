@@ -31,6 +31,8 @@ enum class OutputKind {
 };
 
 struct ToolOptions {
+    std::string program;                // empty: the tool (ORBEL_TOOL_PATH)
+    std::vector<std::string> arguments; // after the program's name
     std::string input;
     InputKind inputKind = InputKind::file;
     std::vector<std::string> inputChunks; // pipe only: written one by one, the first at once

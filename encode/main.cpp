@@ -1,0 +1,327 @@
+// orbel-encode: makes an exercise for orbel from a message. For the message
+// (BITS) and p(0) (P0) it prints the model lines and one trace row per
+// symbol as orbel prints them, the interval at the end with its information
+// content, and the codes that orbel decodes to the message, each checked by
+// running the decoder on it; --answers prints only orbel's four answers.
+//
+// Exit status: 0 the exercise is made; 1 the output could not be written or
+// the message not read; 2 a usage error; 3 no code that orbel can be given
+// names the whole message (the longest leading part that has one is named).
+#include "exercise.h"
+
+#include "failure_line.h"
+#include "input.h"
+#include "integer_text.h"
+#include "model_lines.h"
+#include "number_reader.h"
+#include "output.h"
+#include "platform.h"
+#include "stream_io.h"
+#include "trace_row.h"
+#include "decoder.h"
+#include "format_fixed.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio> // stdout for isTerminal
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+using namespace orbel;
+
+constexpr char kProgram[] = "orbel-encode";
+
+constexpr char kHelp[] =
+    "Usage: orbel-encode [--answers] BITS P0\n"
+    "Makes an exercise for orbel: the trace of the message BITS under p(0) = P0,\n"
+    "as orbel prints it, and the codes that orbel decodes to the message, each\n"
+    "checked by running the decoder on it.\n"
+    "\n"
+    "  BITS       the message, the characters 0 and 1 (- reads them from standard\n"
+    "             input, where blanks and line ends between them are skipped)\n"
+    "  P0         p(0), a number between 0 and 1 written as orbel reads it, with\n"
+    "             the point as the decimal separator (0.6, .25, 1e-3)\n"
+    "  --answers  print only orbel's four answers (x, x length, result length,\n"
+    "             p(0)), one per line, for the shortest code:\n"
+    "             orbel-encode --answers 01001 0.6 | orbel\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 the exercise is made; 1 the output could not be written or\n"
+    "the message not read; 2 a usage error; 3 no code that orbel can be given\n"
+    "names the whole message (the longest leading part that has one is named).\n";
+
+constexpr char kVersion[] = "orbel-encode " ORBEL_VERSION "\n";
+
+// The program's output, in static storage (64 KiB), and the trace writer.
+struct EncodeState {
+    Output out;
+    Input in;
+    TraceRowWriter rows;
+};
+
+EncodeState& state()
+{
+    static EncodeState s;
+    return s;
+}
+
+void writeError(const char* text)
+{
+    writeAll(2, text, std::strlen(text));
+}
+
+// A usage error: one line on standard error, status 2.
+[[noreturn]] void usageError(const std::string& what)
+{
+    const std::string line = std::string(kProgram) + ": " + what + "\n";
+    writeError(line.c_str());
+    std::exit(2);
+}
+
+[[noreturn]] void endOnStreamFailure(const char* what, int error)
+{
+    char line[kFailureLineCapacity];
+    writeAll(2, line, makeFailureLine(kProgram, what, error, line));
+    std::exit(1);
+}
+
+void onOutputFailure(int error)
+{
+    if (isClosedPipe(error)) {
+        endCommandLineAfterClosedPipe();
+    }
+    endOnStreamFailure("write the output", error);
+}
+
+void print(Output& out, const std::string& text)
+{
+    writeOutput(out, text.data(), text.size());
+}
+
+std::string integerText(std::int32_t value)
+{
+    char text[kIntegerTextCapacity];
+    return std::string(text, formatInteger(value, text));
+}
+
+// A figure by orbel's rule, with `decimals` decimals.
+std::string fixedText(double value, int decimals)
+{
+    char text[kFixedTextCapacity];
+    return std::string(text, formatFixed(value, decimals, text));
+}
+
+// The message's symbols, from the argument or standard input. Usage errors
+// end the program.
+std::string readMessage(const char* argument)
+{
+    constexpr std::size_t kLongest = std::numeric_limits<std::int32_t>::max();
+    std::string message;
+    if (std::strcmp(argument, "-") != 0) {
+        for (const char* c = argument; *c != '\0'; ++c) {
+            if (*c != '0' && *c != '1') {
+                usageError("BITS must be the characters 0 and 1 alone, such as 01001 (a '" + std::string(1, *c) +
+                           "' at character " + std::to_string(c - argument + 1) + ")");
+            }
+        }
+        message = argument;
+    } else {
+        Input& in = state().in;
+        openInput(in, 0, false);
+        std::int64_t at = 0;
+        for (;;) {
+            const int byte = nextInputByte(in);
+            if (byte == kEndOfBytes) {
+                break;
+            }
+            if (byte == kByteError) {
+                endOnStreamFailure("read the message", in.error);
+            }
+            ++at;
+            if (byte == '0' || byte == '1') {
+                if (message.size() == kLongest) {
+                    usageError("the message on standard input is longer than orbel's result length can be, "
+                               "2147483647 symbols");
+                }
+                message += static_cast<char>(byte);
+            } else if (byte != ' ' && byte != '\t' && byte != '\n' && byte != '\r') {
+                usageError("the message on standard input must be the characters 0 and 1 alone (byte " +
+                           std::to_string(at) + " is another)");
+            }
+        }
+    }
+    if (message.empty()) {
+        usageError("BITS must hold at least one symbol, such as 01001");
+    }
+    return message;
+}
+
+// A code as orbel's answers give it, with its fraction exactly and as
+// orbel's F line shows it.
+std::string codeText(const Code& code)
+{
+    return "x = " + integerText(code.x) + ", x length = " + integerText(code.length) + " (F = " +
+           integerText(code.x) + "/2^" + integerText(code.length) + " = " +
+           fixedText(codeFraction(code.x, code.length), 6) + ")";
+}
+
+// The step at which orbel, given the code, first decodes another symbol than
+// the message's, by the decoder itself; 0 where it decodes the message.
+std::int32_t firstDifference(const SourceModel& model, const Code& code, const std::string& message)
+{
+    std::int32_t first = 0;
+    decodeSymbols(model, codeFraction(code.x, code.length), static_cast<std::int32_t>(message.size()),
+                  [&](const DecodeStep& s) {
+                      if (first == 0 && s.symbol != message[static_cast<std::size_t>(s.step - 1)] - '0') {
+                          first = s.step;
+                      }
+                  });
+    return first;
+}
+
+// The bits a code of the message needs, as the textbook counts them
+// (ceil(I) + 1), for the message of the report.
+std::string bitsNeeded(const CodeInterval& interval)
+{
+    int e = 0;
+    if (!(interval.width > 0.0)) {
+        return "more than 1074";
+    }
+    std::frexp(interval.width, &e);
+    return "about " + integerText(2 - e);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    prepareCommandLine();
+    bool answersOnly = false;
+    const char* operands[2] = {nullptr, nullptr};
+    int operandCount = 0;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (!optionsEnded && a == "--help") {
+            writeAll(1, kHelp, sizeof kHelp - 1);
+            return 0;
+        }
+        if (!optionsEnded && a == "--version") {
+            writeAll(1, kVersion, sizeof kVersion - 1);
+            return 0;
+        }
+        if (!optionsEnded && a == "--answers") {
+            answersOnly = true;
+        } else if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && a.size() > 1 && a[0] == '-' && a != "-" &&
+                   !(a[1] == '.' || (a[1] >= '0' && a[1] <= '9'))) {
+            usageError("unknown option '" + a + "'");
+        } else if (operandCount == 2) {
+            usageError("too many operands: BITS and P0 are all it takes");
+        } else {
+            operands[operandCount++] = argv[i];
+        }
+    }
+    if (operandCount < 2) {
+        usageError(std::string(operandCount == 0 ? "BITS and P0 are missing" : "P0 is missing") +
+                   " (orbel-encode [--answers] BITS P0; --help says more)");
+    }
+    double p0 = 0.0;
+    if (!readWholeReal(operands[1], p0) || !(p0 > 0.0 && p0 < 1.0)) {
+        const bool comma = std::strchr(operands[1], ',') != nullptr;
+        usageError(std::string("P0 must be a number above 0 and below 1, such as 0.6") +
+                   (comma ? ", written with a point, as orbel reads it" : "") + " (not '" + operands[1] + "')");
+    }
+    const std::string message = readMessage(operands[0]);
+    const auto length = static_cast<std::int32_t>(message.size());
+
+    Output& out = state().out;
+    openOutput(out, 1, isTerminal(stdout));
+    setOutputFailureHandler(out, onOutputFailure);
+    TraceRowWriter& rows = state().rows;
+    startTraceRows(rows);
+
+    Encoding e = startEncoding(p0);
+    if (!answersOnly) {
+        print(out, "Message: " + integerText(length) + (length == 1 ? " symbol" : " symbols") + ", p(0) = " +
+                       operands[1] + "\n");
+        FigureLine lines[kModelLineCount];
+        modelLines(e.model, lines);
+        for (const FigureLine& line : lines) {
+            commitOutput(out, writeFigureLine(line, reserveOutput(out, kFigureLineCapacity)));
+        }
+    }
+    for (const char c : message) {
+        const DecodeStep step = encodeNext(e, c - '0');
+        if (!answersOnly) {
+            commitOutput(out, writeTraceRow(rows, step, reserveOutput(out, kTraceRowCapacity)));
+        }
+    }
+    if (!answersOnly) {
+        print(out, "Interval at the end: low " + fixedText(e.interval.low, 8) + ", width " +
+                       fixedText(e.interval.width, 8) + "\n");
+        const double information = -std::log2(e.interval.width);
+        print(out, "Information content: " +
+                       (std::isfinite(information) ? fixedText(information, 3) + " bits"
+                                                   : std::string("more than 1074 bits")) +
+                       " (-log2 of the width, a derived figure)\n");
+    }
+
+    // The whole message has a code only where its last step has one.
+    const bool whole = e.codedSteps == length;
+    std::int32_t differs = whole ? firstDifference(e.model, e.code, message) : 0;
+    if (!whole || differs != 0) {
+        flushOutput(out);
+        std::string why;
+        if (differs != 0) {
+            why = "the shortest code found, " + codeText(e.code) + ", decodes another symbol at step " +
+                  integerText(differs);
+        } else if (e.settledAt != 0) {
+            why = "from step " + integerText(e.settledAt) +
+                  " on the width no longer changes: the doubles no longer tell the symbols apart";
+        } else if (e.emptyAt != 0) {
+            why = "after step " + integerText(e.emptyAt) +
+                  " no code fraction decodes to the message: the doubles no longer tell the symbols apart";
+        } else {
+            why = "the message needs a code of " + bitsNeeded(e.interval) +
+                  " bits, and orbel's x holds at most 31 significant bits";
+        }
+        std::string part;
+        if (e.codedSteps > 0 && differs == 0) {
+            part = "; its first " + integerText(e.codedSteps) + (e.codedSteps == 1 ? " symbol" : " symbols") +
+                   " can be set as an exercise: " + codeText(e.code);
+        }
+        writeError((std::string(kProgram) + ": " + why + part + "\n").c_str());
+        return 3;
+    }
+
+    if (answersOnly) {
+        print(out, integerText(e.code.x) + "\n" + integerText(e.code.length) + "\n" + integerText(length) + "\n" +
+                       operands[1] + "\n");
+        flushOutput(out);
+        return 0;
+    }
+    print(out, "Shortest code: " + codeText(e.code) + ": orbel decodes the message from it\n");
+    Code textbook{};
+    std::string textbookLine = "Textbook code (ceil(I) + 1 bits, the lower end rounded up): ";
+    if (!textbookCode(e.interval, textbook)) {
+        textbookLine += "x would need more than 31 significant bits, more than orbel's x holds";
+    } else {
+        textbookLine += codeText(textbook);
+        const std::int32_t at = firstDifference(e.model, textbook, message);
+        textbookLine += at == 0 ? ": orbel decodes the message from it"
+                                : ": under double arithmetic orbel decodes another symbol from it at step " +
+                                      integerText(at);
+    }
+    print(out, textbookLine + "\n");
+    print(out, "Answers to orbel's prompts (the shortest code): " + integerText(e.code.x) + " " +
+                   integerText(e.code.length) + " " + integerText(length) + " " + operands[1] + "\n");
+    flushOutput(out);
+    return 0;
+}
