@@ -111,6 +111,9 @@ void readToEnd(int fd, std::string& text)
         }
         ::setenv("ASAN_OPTIONS", asan.c_str(), 1);
     }
+    if (o.pipeSignal) {
+        std::signal(SIGPIPE, SIG_DFL);
+    }
     const std::string program = o.program.empty() ? std::string(ORBEL_TOOL_PATH) : o.program;
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : o.arguments) {

@@ -48,6 +48,7 @@ struct ToolOptions {
     long long stackLimit = -1;            // RLIMIT_STACK, bytes
     std::vector<std::string> environment; // NAME=VALUE added to the tool's
     std::string preload;                  // a library for LD_PRELOAD
+    bool pipeSignal = false;              // SIGPIPE at its default action in the tool, as a shell leaves it (else ignored)
     // Called every 10 ms or so while the tool runs, with its pid and what it
     // has printed so far (pipe output only); may send signals.
     std::function<void(pid_t, const std::string&)> whileRunning;

@@ -1,0 +1,218 @@
+// orbel-encode as a user runs it: its output byte for byte, its usage
+// errors and statuses, failures of its streams made to happen, and the
+// round trip through orbel itself, whose bits line must be the message.
+#include "support/tool_run.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using orbel::testing::InputKind;
+using orbel::testing::OutputKind;
+using orbel::testing::runTool;
+using orbel::testing::ToolOptions;
+using orbel::testing::ToolRun;
+
+ToolRun encode(const std::vector<std::string>& arguments, const std::string& input = "",
+               OutputKind output = OutputKind::pipe, InputKind inputKind = InputKind::file)
+{
+    ToolOptions o;
+    o.program = ORBEL_ENCODE_PATH;
+    o.arguments = arguments;
+    o.input = input;
+    o.inputKind = inputKind;
+    o.outputKind = output;
+    return runTool(o);
+}
+
+TEST(Encode, WorkedExample)
+{
+    const ToolRun r = encode({"01001", "0.6"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "Message: 5 symbols, p(0) = 0.6\n"
+                     "p(1): 0.400000\n"
+                     "q(0): 0.000000\n"
+                     "q(1): 0.600000\n"
+                     " 1   0    0.00000000    0.60000000\n"
+                     " 2   1    0.36000000    0.24000000\n"
+                     " 3   0    0.36000000    0.14400000\n"
+                     " 4   0    0.36000000    0.08640000\n"
+                     " 5   1    0.41184000    0.03456000\n"
+                     "Interval at the end: low 0.41184000, width 0.03456000\n"
+                     "Information content: 4.855 bits (-log2 of the width, a derived figure)\n"
+                     "Shortest code: x = 7, x length = 4 (F = 7/2^4 = 0.437500): orbel decodes the message from it\n"
+                     "Textbook code (ceil(I) + 1 bits, the lower end rounded up): x = 27, x length = 6 "
+                     "(F = 27/2^6 = 0.421875): orbel decodes the message from it\n"
+                     "Answers to orbel's prompts (the shortest code): 7 4 5 0.6\n");
+}
+
+TEST(Encode, AnswersAloneAndTheMessageFromStandardInput)
+{
+    const ToolRun a = encode({"--answers", "01001", "0.6"});
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(a.out, "7\n4\n5\n0.6\n");
+    // Blanks and line ends between the symbols are skipped; p(0) is given
+    // back as it was written, so that orbel reads the same double.
+    const ToolRun b = encode({"--answers", "-", "6e-1"}, "0 1 0\r\n\t0 1\n");
+    EXPECT_EQ(b.status, 0);
+    EXPECT_EQ(b.err, "");
+    EXPECT_EQ(b.out, "7\n4\n5\n6e-1\n");
+}
+
+TEST(Encode, HelpAndVersion)
+{
+    const ToolRun h = encode({"--help"});
+    EXPECT_EQ(h.status, 0);
+    EXPECT_EQ(h.out.rfind("Usage: orbel-encode [--answers] BITS P0\n", 0), 0u) << h.out;
+    EXPECT_NE(h.out.find("Exit status:"), std::string::npos);
+    EXPECT_EQ(h.err, "");
+    const ToolRun v = encode({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out, "orbel-encode " ORBEL_VERSION "\n");
+}
+
+// Each usage error: one line on standard error saying what was expected,
+// nothing on standard output, status 2.
+TEST(Encode, UsageErrors)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string input;
+        std::string line;
+    } cases[] = {
+        {{}, "", "BITS and P0 are missing (orbel-encode [--answers] BITS P0; --help says more)"},
+        {{"01001"}, "", "P0 is missing (orbel-encode [--answers] BITS P0; --help says more)"},
+        {{"01001", "0.6", "1"}, "", "too many operands: BITS and P0 are all it takes"},
+        {{"--frob", "01001", "0.6"}, "", "unknown option '--frob'"},
+        {{"01x01", "0.6"}, "", "BITS must be the characters 0 and 1 alone, such as 01001 (a 'x' at character 3)"},
+        {{"", "0.6"}, "", "BITS must hold at least one symbol, such as 01001"},
+        {{"-", "0.6"}, " \n", "BITS must hold at least one symbol, such as 01001"},
+        {{"-", "0.6"}, "01\n2\n", "the message on standard input must be the characters 0 and 1 alone (byte 4 is another)"},
+        {{"01001", "0,6"}, "", "P0 must be a number above 0 and below 1, such as 0.6, written with a point, as orbel reads it (not '0,6')"},
+        {{"01001", "0"}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not '0')"},
+        {{"01001", "1"}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not '1')"},
+        {{"01001", "-0.5"}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not '-0.5')"},
+        {{"01001", "0.6x"}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not '0.6x')"},
+        {{"01001", "nan"}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not 'nan')"},
+        {{"01001", ""}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not '')"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) {
+            shown += "[" + a + "]";
+        }
+        SCOPED_TRACE(shown);
+        const ToolRun r = encode(c.arguments, c.input);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "orbel-encode: " + c.line + "\n");
+    }
+}
+
+std::string alternating(int pairs)
+{
+    std::string m;
+    for (int i = 0; i < pairs; ++i) {
+        m += "01";
+    }
+    return m;
+}
+
+// A message that no code orbel can be given names: the trace is printed,
+// then one line says why and which leading part can be set, status 3.
+TEST(Encode, MessagesWithoutACode)
+{
+    const struct {
+        std::string message;
+        const char* p0;
+        std::string line;
+    } cases[] = {
+        // Its interval is 2^-40 wide; the shortest code of 33 symbols would
+        // be x = 2863311531 of 33 bits.
+        {alternating(20), "0.5",
+         "the message needs a code of about 41 bits, and orbel's x holds at most 31 significant bits; its first 32 "
+         "symbols can be set as an exercise: x = 715827883, x length = 31 (F = 715827883/2^31 = 0.333333)"},
+        // The width halves to 2^-1074, then to 0 at step 1075, and stays.
+        {std::string(1100, '0'), "0.5",
+         "from step 1076 on the width no longer changes: the doubles no longer tell the symbols apart; its first 1075 "
+         "symbols can be set as an exercise: x = 0, x length = 0 (F = 0/2^0 = 0.000000)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.substr(0, 8) + "... " + c.p0);
+        const ToolRun r = encode({c.message, c.p0});
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, "orbel-encode: " + c.line + "\n");
+        EXPECT_NE(r.out.find("Information content:"), std::string::npos);
+        const ToolRun a = encode({"--answers", c.message, c.p0});
+        EXPECT_EQ(a.status, 3);
+        EXPECT_EQ(a.out, "");
+        EXPECT_EQ(a.err, r.err);
+    }
+}
+
+TEST(Encode, StreamFailures)
+{
+    const ToolRun full = encode({"01001", "0.6"}, "", OutputKind::devFull);
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "orbel-encode: cannot write the output: No space left on device\n");
+    // A reader that went away: quiet, and ended by SIGPIPE as a filter is,
+    // or with status 1 where SIGPIPE was ignored.
+    for (const bool signal : {true, false}) {
+        ToolOptions o;
+        o.program = ORBEL_ENCODE_PATH;
+        o.arguments = {"01001", "0.6"};
+        o.outputKind = OutputKind::brokenPipe;
+        o.pipeSignal = signal;
+        const ToolRun gone = runTool(o);
+        EXPECT_EQ(gone.status, signal ? 128 + SIGPIPE : 1);
+        EXPECT_EQ(gone.err, "");
+    }
+    const ToolRun unreadable = encode({"-", "0.6"}, "", OutputKind::pipe, InputKind::writeOnly);
+    EXPECT_EQ(unreadable.status, 1);
+    EXPECT_EQ(unreadable.err, "orbel-encode: cannot read the message: Bad file descriptor\n");
+    EXPECT_EQ(unreadable.out, "");
+}
+
+// The answers piped into orbel's whole program give back the message as
+// orbel's bits line, for thousands of random messages and p(0) values.
+TEST(Encode, RoundTripThroughOrbel)
+{
+    std::mt19937_64 random(31);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int tripped = 0;
+    for (int i = 0; i < 2000; ++i) {
+        // p(0) written with 2 to 17 digits, as a teacher may write it.
+        char p0Text[32];
+        std::snprintf(p0Text, sizeof p0Text, "%.*g", static_cast<int>(2 + random() % 16),
+                      i % 4 == 0 ? 0.5 : 0.02 + 0.96 * unit(random));
+        const double p0 = std::strtod(p0Text, nullptr);
+        const std::size_t length = 1 + random() % 40;
+        std::string message;
+        for (std::size_t k = 0; k < length; ++k) {
+            message += unit(random) < p0 ? '0' : '1';
+        }
+        SCOPED_TRACE(message + " " + p0Text);
+        const ToolRun answers = encode({"--answers", message, p0Text});
+        if (answers.status == 3) {
+            continue; // past 31 bits: the leading part is tried below
+        }
+        ASSERT_EQ(answers.status, 0) << answers.err;
+        const ToolRun decoded = runTool(answers.out);
+        ASSERT_EQ(decoded.status, 0);
+        const std::string bitsLine = decoded.out.substr(decoded.out.rfind('\n') + 1);
+        ASSERT_EQ(bitsLine, message);
+        ++tripped;
+    }
+    // The messages are mostly of the likelier symbol, so that most fit.
+    EXPECT_GT(tripped, 1500);
+}
+
+} // namespace
