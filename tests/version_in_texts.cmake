@@ -2,7 +2,7 @@
 # project's version, so that the version is set in CMakeLists.txt alone and
 # a release that changes it cannot leave a text behind:
 #   cmake -DVERSION=<PROJECT_VERSION> -DSOURCE=<source dir> -P version_in_texts.cmake
-# the changelog's newest entry, the manual page's title line, the first line
+# the changelog's newest entry, the manual pages' title lines, the first line
 # of the Windows README, and every package file name in README.md.
 set(problems "")
 
@@ -23,6 +23,7 @@ if(NOT first MATCHES "^orbel ${version} ")
   string(APPEND problems "\npackaging/README-windows.txt: the first line \"${first}\" is not of version ${VERSION}")
 endif()
 expect_match(doc/orbel.1 "^\\.TH ORBEL 1 \"[0-9-]+\" \"orbel ${version}\"" "the title line (.TH)")
+expect_match(doc/orbel-encode.1 "^\\.TH ORBEL-ENCODE 1 \"[0-9-]+\" \"orbel ${version}\"" "the title line (.TH)")
 
 file(READ ${SOURCE}/README.md readme)
 string(REGEX MATCHALL "orbel[-_][0-9]+([.][0-9]+)+[-_]" names "${readme}")
