@@ -118,6 +118,7 @@ DecodeStep encodeNext(Encoding& e, int symbol)
     assert(e.steps < std::numeric_limits<std::int32_t>::max());
     const double widthBefore = e.interval.width;
     const double boundary = encodeStep(e.model, symbol, e.interval);
+    e.boundary = boundary;
     narrowBounds(e.bounds, symbol, boundary);
     e.steps += 1;
     if (e.settledAt == 0 && e.interval.width == widthBefore) {

@@ -71,6 +71,7 @@ struct Encoding {
     SourceModel model;
     CodeInterval interval;
     CodeBounds bounds;
+    double boundary;        // the boundary of the last step (encodeStep's)
     std::int32_t steps;     // symbols taken so far
     std::int32_t settledAt; // the first step whose width is that of the step before (0: none so far)
     std::int32_t emptyAt;   // the first step after which no F decodes the symbols (0: none so far)

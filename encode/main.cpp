@@ -8,6 +8,7 @@
 // the message not read; 2 a usage error; 3 no code that orbel can be given
 // names the whole message (the longest leading part that has one is named).
 #include "exercise.h"
+#include "picture.h"
 
 #include "failure_line.h"
 #include "input.h"
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -36,7 +38,7 @@ using namespace orbel;
 constexpr char kProgram[] = "orbel-encode";
 
 constexpr char kHelp[] =
-    "Usage: orbel-encode [--answers] BITS P0\n"
+    "Usage: orbel-encode [--answers] [--picture FILE.svg [--steps FROM-TO]] BITS P0\n"
     "Makes an exercise for orbel: the trace of the message BITS under p(0) = P0,\n"
     "as orbel prints it, and the codes that orbel decodes to the message, each\n"
     "checked by running the decoder on it.\n"
@@ -48,11 +50,16 @@ constexpr char kHelp[] =
     "  --answers  print only orbel's four answers (x, x length, result length,\n"
     "             p(0)), one per line, for the shortest code:\n"
     "             orbel-encode --answers 01001 0.6 | orbel\n"
+    "  --picture FILE.svg\n"
+    "             also write a picture of the intervals (SVG), of the first 64\n"
+    "             steps or of those --steps names\n"
+    "  --steps FROM-TO\n"
+    "             the steps the picture shows, FROM to TO (at most 1000 of them)\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 the exercise is made; 1 the output could not be written or\n"
-    "the message not read; 2 a usage error; 3 no code that orbel can be given\n"
+    "Exit status: 0 the exercise is made; 1 the output or the picture could not\n"
+    "be written or the message not read; 2 a usage error; 3 no code that orbel can be given\n"
     "names the whole message (the longest leading part that has one is named).\n";
 
 constexpr char kVersion[] = "orbel-encode " ORBEL_VERSION "\n";
@@ -60,6 +67,8 @@ constexpr char kVersion[] = "orbel-encode " ORBEL_VERSION "\n";
 // The program's output, in static storage (64 KiB), and the trace writer.
 struct EncodeState {
     Output out;
+    Output picture;
+    const char* picturePath;
     Input in;
     TraceRowWriter rows;
 };
@@ -96,6 +105,11 @@ void onOutputFailure(int error)
         endCommandLineAfterClosedPipe();
     }
     endOnStreamFailure("write the output", error);
+}
+
+void onPictureFailure(int error)
+{
+    endOnStreamFailure((std::string("write the picture ") + state().picturePath).c_str(), error);
 }
 
 void print(Output& out, const std::string& text)
@@ -202,6 +216,8 @@ int main(int argc, char** argv)
 {
     prepareCommandLine();
     bool answersOnly = false;
+    const char* picturePath = nullptr;
+    const char* stepsText = nullptr;
     const char* operands[2] = {nullptr, nullptr};
     int operandCount = 0;
     bool optionsEnded = false;
@@ -217,6 +233,15 @@ int main(int argc, char** argv)
         }
         if (!optionsEnded && a == "--answers") {
             answersOnly = true;
+        } else if (!optionsEnded && (a == "--picture" || a == "--steps")) {
+            if (i + 1 == argc) {
+                usageError(a + " needs its value (" + (a == "--picture" ? "FILE.svg" : "FROM-TO") + ")");
+            }
+            (a == "--picture" ? picturePath : stepsText) = argv[++i];
+        } else if (!optionsEnded && a.rfind("--picture=", 0) == 0) {
+            picturePath = argv[i] + 10;
+        } else if (!optionsEnded && a.rfind("--steps=", 0) == 0) {
+            stepsText = argv[i] + 8;
         } else if (!optionsEnded && a == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && a.size() > 1 && a[0] == '-' && a != "-" &&
@@ -238,8 +263,37 @@ int main(int argc, char** argv)
         usageError(std::string("P0 must be a number above 0 and below 1, such as 0.6") +
                    (comma ? ", written with a point, as orbel reads it" : "") + " (not '" + operands[1] + "')");
     }
+    if (stepsText != nullptr && picturePath == nullptr) {
+        usageError("--steps names the steps of a picture: give --picture FILE.svg too");
+    }
+    if (picturePath != nullptr && *picturePath == '\0') {
+        usageError("--picture needs a file name, such as intervals.svg");
+    }
     const std::string message = readMessage(operands[0]);
     const auto length = static_cast<std::int32_t>(message.size());
+    // The steps the picture shows: the first 64, or those --steps names.
+    std::int32_t firstDrawn = 1;
+    std::int32_t lastDrawn = length < 64 ? length : 64;
+    if (stepsText != nullptr) {
+        long long from = 0;
+        long long to = 0;
+        char rest = 0;
+        if (std::sscanf(stepsText, "%lld-%lld%c", &from, &to, &rest) != 2 || from < 1 || to < from ||
+            std::strspn(stepsText, "0123456789-") != std::strlen(stepsText)) {
+            usageError(std::string("--steps must be FROM-TO, two step numbers from 1 up, such as 1-20 (not '") +
+                       stepsText + "')");
+        }
+        if (to > length) {
+            usageError("--steps " + std::string(stepsText) + " goes past the message's last step, " +
+                       integerText(length));
+        }
+        if (to - from + 1 > kMostPictureSteps) {
+            usageError("--steps " + std::string(stepsText) + " names more steps than a picture shows, 1000");
+        }
+        firstDrawn = static_cast<std::int32_t>(from);
+        lastDrawn = static_cast<std::int32_t>(to);
+    }
+    std::vector<PictureStep> drawn;
 
     Output& out = state().out;
     openOutput(out, 1, isTerminal(stdout));
@@ -258,7 +312,11 @@ int main(int argc, char** argv)
         }
     }
     for (const char c : message) {
+        const CodeInterval before = e.interval;
         const DecodeStep step = encodeNext(e, c - '0');
+        if (picturePath != nullptr && step.step >= firstDrawn && step.step <= lastDrawn) {
+            drawn.push_back(PictureStep{step, before.low, before.width, e.boundary});
+        }
         if (!answersOnly) {
             commitOutput(out, writeTraceRow(rows, step, reserveOutput(out, kTraceRowCapacity)));
         }
@@ -276,6 +334,29 @@ int main(int argc, char** argv)
     // The whole message has a code only where its last step has one.
     const bool whole = e.codedSteps == length;
     std::int32_t differs = whole ? firstDifference(e.model, e.code, message) : 0;
+    if (picturePath != nullptr) {
+        PictureTitle title{operands[1], length, whole && differs == 0, e.code, ""};
+        if (firstDrawn != 1 || lastDrawn != length) {
+            title.rangeNote = "Steps " + integerText(firstDrawn) + " to " + integerText(lastDrawn) + " of " +
+                              integerText(length) +
+                              (stepsText == nullptr ? " (--steps FROM-TO draws others)." : ".");
+        }
+        int error = 0;
+        const int fd = createFile(picturePath, error);
+        if (fd < 0) {
+            state().picturePath = picturePath;
+            onPictureFailure(error);
+        }
+        state().picturePath = picturePath;
+        Output& picture = state().picture;
+        openOutput(picture, fd, false);
+        setOutputFailureHandler(picture, onPictureFailure);
+        writePicture(picture, title, drawn);
+        flushOutput(picture);
+        if (const int closeError = closeFile(fd)) {
+            onPictureFailure(closeError);
+        }
+    }
     if (!whole || differs != 0) {
         flushOutput(out);
         std::string why;

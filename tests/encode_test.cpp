@@ -71,7 +71,8 @@ TEST(Encode, HelpAndVersion)
 {
     const ToolRun h = encode({"--help"});
     EXPECT_EQ(h.status, 0);
-    EXPECT_EQ(h.out.rfind("Usage: orbel-encode [--answers] BITS P0\n", 0), 0u) << h.out;
+    EXPECT_EQ(h.out.rfind("Usage: orbel-encode [--answers] [--picture FILE.svg [--steps FROM-TO]] BITS P0\n", 0), 0u)
+        << h.out;
     EXPECT_NE(h.out.find("Exit status:"), std::string::npos);
     EXPECT_EQ(h.err, "");
     const ToolRun v = encode({"--version"});
@@ -103,6 +104,14 @@ TEST(Encode, UsageErrors)
         {{"01001", "0.6x"}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not '0.6x')"},
         {{"01001", "nan"}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not 'nan')"},
         {{"01001", ""}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not '')"},
+        {{"--steps", "1-3", "01001", "0.6"}, "", "--steps names the steps of a picture: give --picture FILE.svg too"},
+        {{"--picture"}, "", "--picture needs its value (FILE.svg)"},
+        {{"--picture", "p.svg", "--steps", "3", "01001", "0.6"}, "",
+         "--steps must be FROM-TO, two step numbers from 1 up, such as 1-20 (not '3')"},
+        {{"--picture", "p.svg", "--steps", "4-2", "01001", "0.6"}, "",
+         "--steps must be FROM-TO, two step numbers from 1 up, such as 1-20 (not '4-2')"},
+        {{"--picture", "p.svg", "--steps", "2-6", "01001", "0.6"}, "",
+         "--steps 2-6 goes past the message's last step, 5"},
     };
     for (const auto& c : cases) {
         std::string shown;
@@ -175,6 +184,12 @@ TEST(Encode, StreamFailures)
         EXPECT_EQ(gone.status, signal ? 128 + SIGPIPE : 1);
         EXPECT_EQ(gone.err, "");
     }
+    const ToolRun noFolder = encode({"--picture", "/nonexistent/p.svg", "01001", "0.6"});
+    EXPECT_EQ(noFolder.status, 1);
+    EXPECT_EQ(noFolder.err, "orbel-encode: cannot write the picture /nonexistent/p.svg: No such file or directory\n");
+    const ToolRun fullPicture = encode({"--picture", "/dev/full", "01001", "0.6"});
+    EXPECT_EQ(fullPicture.status, 1);
+    EXPECT_EQ(fullPicture.err, "orbel-encode: cannot write the picture /dev/full: No space left on device\n");
     const ToolRun unreadable = encode({"-", "0.6"}, "", OutputKind::pipe, InputKind::writeOnly);
     EXPECT_EQ(unreadable.status, 1);
     EXPECT_EQ(unreadable.err, "orbel-encode: cannot read the message: Bad file descriptor\n");

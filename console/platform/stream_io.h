@@ -36,6 +36,16 @@ int writeAll(int fd, const char* bytes, std::size_t size);
 // Windows: the descriptor's text mode applies (CR LF reads as LF).
 long readSome(int fd, char* buffer, std::size_t size, int& error);
 
+// Opens the file at `path` for writing, made anew or emptied (POSIX: with
+// the modes the umask leaves of 0666), as a descriptor for writeAll.
+// Returns the descriptor, or -1 with the system's error code in `error`.
+int createFile(const char* path, int& error);
+
+// Closes a descriptor that createFile opened. Returns 0, or the system's
+// error code where the file may not hold every byte written to it (a full
+// disk or an I/O error reported at the close).
+int closeFile(int fd);
+
 // Whether a write's error code says that the reader of a pipe went away
 // (POSIX: EPIPE; Windows: a pipe being closed, broken or not connected).
 bool isClosedPipe(int error);

@@ -232,4 +232,24 @@ long readSome(int fd, char* buffer, std::size_t size, int& error)
     }
 }
 
+int createFile(const char* path, int& error)
+{
+    int fd = -1;
+    do {
+        fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    error = fd < 0 ? errno : 0;
+    return fd;
+}
+
+int closeFile(int fd)
+{
+    // An interrupted close has closed the descriptor all the same (Linux):
+    // it is not made again.
+    if (::close(fd) != 0 && errno != EINTR) {
+        return errno;
+    }
+    return 0;
+}
+
 } // namespace orbel

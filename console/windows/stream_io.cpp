@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <io.h>
 #include <stdlib.h>
 
@@ -111,6 +113,37 @@ long readSome(int fd, char* buffer, std::size_t size, int& error)
         }
         Sleep(1);
     }
+}
+
+int createFile(const char* path, int& error)
+{
+    const HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = static_cast<int>(GetLastError());
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    if (fd < 0) {
+        error = ERROR_TOO_MANY_OPEN_FILES;
+        CloseHandle(handle);
+        return -1;
+    }
+    error = 0;
+    return fd;
+}
+
+int closeFile(int fd)
+{
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+        return ERROR_INVALID_HANDLE;
+    }
+    // FlushFileBuffers reports a write the system could not finish; the
+    // descriptor and its handle are closed either way.
+    const int error = FlushFileBuffers(handle) ? 0 : static_cast<int>(GetLastError());
+    _close(fd);
+    return error;
 }
 
 } // namespace orbel
