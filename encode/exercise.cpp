@@ -110,6 +110,7 @@ Encoding startEncoding(double p0)
     // No symbol yet: x = 0 of no bits names the empty message.
     e.coded = true;
     e.code = Code{0, 0};
+    e.codeF = 0.0;
     return e;
 }
 
@@ -134,8 +135,12 @@ DecodeStep encodeNext(Encoding& e, int symbol)
     // the shortest (the smallest x of its length only grows as `above`
     // does, and it was that x).
     if (e.codedSteps == e.steps - 1 && e.settledAt == 0) {
-        if (decodesWithin(e.code, e.bounds) || shortestCode(e.bounds, e.code.length, e.code)) {
+        // decodesWithin, with the code's F kept from when it was found.
+        if (e.codeF > e.bounds.above && e.codeF <= e.bounds.atMost) {
             e.codedSteps = e.steps;
+        } else if (shortestCode(e.bounds, e.code.length, e.code)) {
+            e.codedSteps = e.steps;
+            e.codeF = codeFraction(e.code.x, e.code.length);
         }
     }
     e.coded = e.codedSteps > 0;

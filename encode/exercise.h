@@ -81,6 +81,7 @@ struct Encoding {
     // first symbol has one.
     bool coded;
     Code code;
+    double codeF; // codeFraction of code
     std::int32_t codedSteps;
 };
 

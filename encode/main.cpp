@@ -11,14 +11,15 @@
 #include "picture.h"
 
 #include "failure_line.h"
-#include "input.h"
 #include "integer_text.h"
 #include "model_lines.h"
 #include "number_reader.h"
 #include "output.h"
 #include "platform.h"
 #include "stream_io.h"
+#include "trace_printer.h"
 #include "trace_row.h"
+#include "decode_runs.h"
 #include "decoder.h"
 #include "format_fixed.h"
 
@@ -69,7 +70,6 @@ struct EncodeState {
     Output out;
     Output picture;
     const char* picturePath;
-    Input in;
     TraceRowWriter rows;
 };
 
@@ -145,27 +145,31 @@ std::string readMessage(const char* argument)
         }
         message = argument;
     } else {
-        Input& in = state().in;
-        openInput(in, 0, false);
+        // Read in blocks: a message may be long.
+        static char block[65536];
         std::int64_t at = 0;
         for (;;) {
-            const int byte = nextInputByte(in);
-            if (byte == kEndOfBytes) {
+            int error = 0;
+            const long got = readSome(0, block, sizeof block, error);
+            if (got == 0) {
                 break;
             }
-            if (byte == kByteError) {
-                endOnStreamFailure("read the message", in.error);
+            if (got < 0) {
+                endOnStreamFailure("read the message", error);
             }
-            ++at;
-            if (byte == '0' || byte == '1') {
-                if (message.size() == kLongest) {
-                    usageError("the message on standard input is longer than orbel's result length can be, "
-                               "2147483647 symbols");
+            for (long i = 0; i < got; ++i) {
+                const char byte = block[i];
+                ++at;
+                if (byte == '0' || byte == '1') {
+                    if (message.size() == kLongest) {
+                        usageError("the message on standard input is longer than orbel's result length can be, "
+                                   "2147483647 symbols");
+                    }
+                    message += byte;
+                } else if (byte != ' ' && byte != '\t' && byte != '\n' && byte != '\r') {
+                    usageError("the message on standard input must be the characters 0 and 1 alone (byte " +
+                               std::to_string(at) + " is another)");
                 }
-                message += static_cast<char>(byte);
-            } else if (byte != ' ' && byte != '\t' && byte != '\n' && byte != '\r') {
-                usageError("the message on standard input must be the characters 0 and 1 alone (byte " +
-                           std::to_string(at) + " is another)");
             }
         }
     }
@@ -185,16 +189,29 @@ std::string codeText(const Code& code)
 }
 
 // The step at which orbel, given the code, first decodes another symbol than
-// the message's, by the decoder itself; 0 where it decodes the message.
+// the message's, by the decoder itself (as orbel runs it into a file or a
+// pipe: in batches, and a settled stretch at once); 0 where it decodes the
+// message.
 std::int32_t firstDifference(const SourceModel& model, const Code& code, const std::string& message)
 {
     std::int32_t first = 0;
-    decodeSymbols(model, codeFraction(code.x, code.length), static_cast<std::int32_t>(message.size()),
-                  [&](const DecodeStep& s) {
-                      if (first == 0 && s.symbol != message[static_cast<std::size_t>(s.step - 1)] - '0') {
-                          first = s.step;
-                      }
-                  });
+    const auto compare = [&](std::int32_t step, int symbol) {
+        if (first == 0 && symbol != message[static_cast<std::size_t>(step - 1)] - '0') {
+            first = step;
+        }
+    };
+    decodeSymbolsInBatches(
+        model, codeFraction(code.x, code.length), static_cast<std::int32_t>(message.size()), kStepBatchCapacity,
+        [&](std::int32_t firstStep, const StepBatch& batch) {
+            for (int i = 0; i < batch.count; ++i) {
+                compare(firstStep + i, static_cast<int>((batch.symbols >> i) & 1u));
+            }
+        },
+        [&](const DecodeStep& from, std::int32_t count) {
+            for (std::int32_t i = 0; i < count; ++i) {
+                compare(from.step + i, from.symbol);
+            }
+        });
     return first;
 }
 
@@ -311,6 +328,10 @@ int main(int argc, char** argv)
             commitOutput(out, writeFigureLine(line, reserveOutput(out, kFigureLineCapacity)));
         }
     }
+    // The rows go out 64 at a time, by the batch writer orbel's trace to a
+    // file takes.
+    StepBatch batch{};
+    std::int32_t batchStart = 1;
     for (const char c : message) {
         const CodeInterval before = e.interval;
         const DecodeStep step = encodeNext(e, c - '0');
@@ -318,7 +339,15 @@ int main(int argc, char** argv)
             drawn.push_back(PictureStep{step, before.low, before.width, e.boundary});
         }
         if (!answersOnly) {
-            commitOutput(out, writeTraceRow(rows, step, reserveOutput(out, kTraceRowCapacity)));
+            batch.low[batch.count] = step.low;
+            batch.width[batch.count] = step.width;
+            batch.symbols |= static_cast<std::uint64_t>(step.symbol) << batch.count;
+            if (++batch.count == kStepBatchCapacity || step.step == length) {
+                printTraceBatch(rows, batchStart, batch, out);
+                batchStart = step.step + 1;
+                batch.count = 0;
+                batch.symbols = 0;
+            }
         }
     }
     if (!answersOnly) {
