@@ -6,9 +6,9 @@
 # written (check_includes.cmake), the headers each header opened
 # (check_opened.cmake) and the probes of each layer's include path.
 set(layer_folders decoder console/text console/platform console/streams console/dialogue console/posix console/windows
-  encode)
+  encode check)
 # The folders at the top of the sources that hold the layers' folders.
-set(layer_roots decoder console encode)
+set(layer_roots decoder console encode check)
 set(may_use_decoder           decoder)
 set(may_use_console/text      console/text decoder)
 set(may_use_console/platform  console/platform)
@@ -19,6 +19,7 @@ set(may_use_console/windows   console/windows console/platform)
 # The companion programs, beside the dialogue: each on the decoder, the
 # text layer, the streams and the platform's interface, none on another.
 set(may_use_encode            encode console/streams console/text decoder console/platform)
+set(may_use_check             check console/streams console/text decoder console/platform)
 # The targets built of each folder's sources (a folder of headers only has
 # none). orbel_fma_tests is the decoder built a second time, for the
 # processor with fused multiply-add, by the tests.
@@ -30,6 +31,7 @@ set(targets_of_console/dialogue  orbel_dialogue orbel)
 set(targets_of_console/posix     orbel_posix orbel_posix_pure)
 set(targets_of_console/windows   orbel_windows)
 set(targets_of_encode            orbel_exercise orbel-encode)
+set(targets_of_check             orbel_table_check orbel-check)
 set(layer_targets)
 foreach(folder IN LISTS layer_folders)
   foreach(target IN LISTS targets_of_${folder})

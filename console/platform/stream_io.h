@@ -36,6 +36,11 @@ int writeAll(int fd, const char* bytes, std::size_t size);
 // Windows: the descriptor's text mode applies (CR LF reads as LF).
 long readSome(int fd, char* buffer, std::size_t size, int& error);
 
+// Opens the file at `path` for reading, as a descriptor for readSome (on
+// Windows in binary mode: CR LF reads as it is). Returns the descriptor, or
+// -1 with the system's error code in `error`.
+int openForReading(const char* path, int& error);
+
 // Opens the file at `path` for writing, made anew or emptied (POSIX: with
 // the modes the umask leaves of 0666), as a descriptor for writeAll.
 // Returns the descriptor, or -1 with the system's error code in `error`.

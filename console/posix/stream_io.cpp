@@ -232,6 +232,16 @@ long readSome(int fd, char* buffer, std::size_t size, int& error)
     }
 }
 
+int openForReading(const char* path, int& error)
+{
+    int fd = -1;
+    do {
+        fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    error = fd < 0 ? errno : 0;
+    return fd;
+}
+
 int createFile(const char* path, int& error)
 {
     int fd = -1;

@@ -115,6 +115,24 @@ long readSome(int fd, char* buffer, std::size_t size, int& error)
     }
 }
 
+int openForReading(const char* path, int& error)
+{
+    const HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = static_cast<int>(GetLastError());
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        error = ERROR_TOO_MANY_OPEN_FILES;
+        CloseHandle(handle);
+        return -1;
+    }
+    error = 0;
+    return fd;
+}
+
 int createFile(const char* path, int& error)
 {
     const HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
