@@ -21,7 +21,7 @@ set(cases
   "orbel_decoder|decoder/decoder.cpp|||"
   "orbel_dialogue|console/dialogue/dialogue.cpp|||"
   "orbel_posix_pure|console/posix/key_scan.cpp|||"
-  "orbel_dialogue|console/dialogue/dialogue.cpp|decoder/decoder.h=>#if __has_include(\"dialogue.h\")\n#include \"dial\\\nogue.h\"\n#endif|-I@COPY@/decoder|decoder/decoder.h opened console/dialogue/dialogue.h (compiling console/dialogue/dialogue.cpp): decoder may not include console/dialogue"
+  "orbel_dialogue|console/dialogue/dialogue.cpp|decoder/decoder.h=>#if __has_include(\"dialogue.h\")\n#include \"dial\\\nogue.h\"\n#endif|-I@COPY@/decoder|decoder/decoder.h opened console/dialogue/dialogue.h (with the flags of orbel_dialogue): decoder may not include console/dialogue"
   "orbel_dialogue|console/dialogue/rows.cpp|console/dialogue/rows.cpp=>#include \"trace_row.h\"@console/text/trace_row.h=>#if __has_include(\"output.h\")\n#define ORBEL_ROWS_OUT \"output.h\"\n#include ORBEL_ROWS_OUT\n#endif||console/text/trace_row.h opened console/streams/output.h (compiling console/dialogue/rows.cpp): console/text may not include console/streams"
   "orbel_dialogue|console/dialogue/dialogue.cpp|console/text/trace_row.h=>#if __has_include(\"output.h\")\n#define ORBEL_ROWS_OUT \"output.h\"\n#include ORBEL_ROWS_OUT\n#endif||console/text/trace_row.h opened console/streams/output.h (with the flags of orbel_dialogue): console/text may not include console/streams"
   "orbel_posix_pure|console/posix/key_scan.cpp|console/posix/key_scan.h=>#include <output.h>|-I@COPY@/console/streams|console/posix/key_scan.h opened console/streams/output.h (compiling console/posix/key_scan.cpp): console/posix may not include console/streams"
