@@ -315,7 +315,7 @@ TEST(Exercise, RandomMessagesAsTheReference)
         if (!(p0 > 0.0 && p0 < 1.0)) {
             continue;
         }
-        const std::size_t length = 1 + random() % 48;
+        const auto length = static_cast<std::size_t>(1 + random() % 48);
         // Mostly the likelier symbol, so that longer messages stay within
         // 31 bits; every fourth message at random.
         const bool likely = i % 4 != 0;
