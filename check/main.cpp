@@ -82,7 +82,7 @@ void writeError(const std::string& text)
 void onOutputFailure(int error)
 {
     if (isClosedPipe(error)) {
-        endCommandLineAfterClosedPipe();
+        endCommandLineAfterClosedPipe(2);
     }
     endOnStreamFailure("write the output", error);
 }

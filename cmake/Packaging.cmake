@@ -97,13 +97,13 @@ set(orbel_out ${PROJECT_BINARY_DIR}/packaging)
 if(WIN32)
   # The Windows folder: the executable and its texts side by side, the texts
   # with CR LF line ends, which every Windows editor shows right.
-  install(TARGETS orbel orbel-encode RUNTIME DESTINATION .)
+  install(TARGETS orbel orbel-encode orbel-check RUNTIME DESTINATION .)
   orbel_text_file(${PROJECT_SOURCE_DIR}/packaging/README-windows.txt ${orbel_out}/README.txt ON)
   orbel_text_file(${PROJECT_SOURCE_DIR}/LICENSE ${orbel_out}/LICENSE.txt ON)
   orbel_changes_text(${orbel_changelog} ${orbel_out}/CHANGES.txt)
   install(FILES ${orbel_out}/README.txt ${orbel_out}/LICENSE.txt ${orbel_out}/CHANGES.txt DESTINATION .)
 else()
-  install(TARGETS orbel orbel-encode RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS orbel orbel-encode orbel-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The copyright file in Debian's machine-readable form. Its licence text is
   # that of LICENSE from "Permission" on, each line indented by one space and
   # a blank line written as " .".
@@ -126,9 +126,12 @@ else()
   orbel_gzip(${orbel_changelog} ${orbel_out}/changelog.gz)
   orbel_gzip(${PROJECT_SOURCE_DIR}/doc/orbel.1 ${orbel_out}/orbel.1.gz)
   orbel_gzip(${PROJECT_SOURCE_DIR}/doc/orbel-encode.1 ${orbel_out}/orbel-encode.1.gz)
+  orbel_gzip(${PROJECT_SOURCE_DIR}/doc/orbel-check.1 ${orbel_out}/orbel-check.1.gz)
   add_custom_target(orbel_docs ALL
-    DEPENDS ${orbel_out}/changelog.gz ${orbel_out}/orbel.1.gz ${orbel_out}/orbel-encode.1.gz)
-  install(FILES ${orbel_out}/orbel.1.gz ${orbel_out}/orbel-encode.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    DEPENDS ${orbel_out}/changelog.gz ${orbel_out}/orbel.1.gz ${orbel_out}/orbel-encode.1.gz
+            ${orbel_out}/orbel-check.1.gz)
+  install(FILES ${orbel_out}/orbel.1.gz ${orbel_out}/orbel-encode.1.gz ${orbel_out}/orbel-check.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   # The manual page is the user's text; the README, which tells how to get,
   # build and try the tool, is not installed.
   install(FILES ${orbel_out}/copyright ${orbel_out}/changelog.gz

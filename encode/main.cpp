@@ -102,7 +102,7 @@ void writeError(const char* text)
 void onOutputFailure(int error)
 {
     if (isClosedPipe(error)) {
-        endCommandLineAfterClosedPipe();
+        endCommandLineAfterClosedPipe(1);
     }
     endOnStreamFailure("write the output", error);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <string>
 #include <vector>
 
@@ -160,6 +162,26 @@ TEST(Check, InputItCannotRead)
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "orbel-check: " + c.line + "\n");
+    }
+}
+
+TEST(Check, StreamFailures)
+{
+    const std::string table = "27 6 1 0.6\n1 0 0 0.6\n";
+    ToolOptions full;
+    full.program = ORBEL_CHECK_PATH;
+    full.input = table;
+    full.outputKind = orbel::testing::OutputKind::devFull;
+    const ToolRun f = runTool(full);
+    EXPECT_EQ(f.status, 2);
+    EXPECT_EQ(f.err, "orbel-check: cannot write the output: No space left on device\n");
+    for (const bool signal : {true, false}) {
+        ToolOptions gone = full;
+        gone.outputKind = orbel::testing::OutputKind::brokenPipe;
+        gone.pipeSignal = signal;
+        const ToolRun g = runTool(gone);
+        EXPECT_EQ(g.status, signal ? 128 + SIGPIPE : 2);
+        EXPECT_EQ(g.err, "");
     }
 }
 

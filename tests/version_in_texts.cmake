@@ -24,6 +24,7 @@ if(NOT first MATCHES "^orbel ${version} ")
 endif()
 expect_match(doc/orbel.1 "^\\.TH ORBEL 1 \"[0-9-]+\" \"orbel ${version}\"" "the title line (.TH)")
 expect_match(doc/orbel-encode.1 "^\\.TH ORBEL-ENCODE 1 \"[0-9-]+\" \"orbel ${version}\"" "the title line (.TH)")
+expect_match(doc/orbel-check.1 "^\\.TH ORBEL-CHECK 1 \"[0-9-]+\" \"orbel ${version}\"" "the title line (.TH)")
 
 file(READ ${SOURCE}/README.md readme)
 string(REGEX MATCHALL "orbel[-_][0-9]+([.][0-9]+)+[-_]" names "${readme}")

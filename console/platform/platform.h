@@ -81,9 +81,9 @@ void openOwnConsole();
 //   own descriptors takes its number), and a write to a closed pipe fails
 //   instead of ending the process. Windows: nothing.
 // endCommandLineAfterClosedPipe: the reader of the output went away: the
-//   program ends at once and quietly. POSIX: by SIGPIPE (status 1 where
-//   SIGPIPE was ignored when it started). Windows: status 1.
+//   program ends at once and quietly. POSIX: by SIGPIPE (with `status`
+//   where SIGPIPE was ignored when it started). Windows: with `status`.
 void prepareCommandLine();
-[[noreturn]] void endCommandLineAfterClosedPipe();
+[[noreturn]] void endCommandLineAfterClosedPipe(int status);
 
 } // namespace orbel

@@ -134,12 +134,12 @@ void prepareCommandLine()
     ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-void endCommandLineAfterClosedPipe()
+void endCommandLineAfterClosedPipe(int status)
 {
     if (!g_closedPipeIgnored) {
         posix::endBySignal(SIGPIPE);
     }
-    std::exit(1);
+    std::exit(status);
 }
 
 } // namespace orbel

@@ -180,9 +180,9 @@ void endAfterClosedPipe()
 
 void prepareCommandLine() {}
 
-void endCommandLineAfterClosedPipe()
+void endCommandLineAfterClosedPipe(int status)
 {
-    std::exit(1);
+    std::exit(status);
 }
 
 } // namespace orbel
