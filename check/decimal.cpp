@@ -204,7 +204,8 @@ std::string decimalText(const Decimal& a, int decimals)
     std::string text = r.negative ? "-" : "";
     text += digits.substr(0, digits.size() - static_cast<std::size_t>(decimals));
     if (decimals > 0) {
-        text += "." + digits.substr(digits.size() - static_cast<std::size_t>(decimals));
+        text += '.';
+        text += digits.substr(digits.size() - static_cast<std::size_t>(decimals));
     }
     return text;
 }

@@ -309,14 +309,18 @@ int main(int argc, char** argv)
             break;
         }
         if (row.step > lastStep + 1) {
-            report("Step " + std::to_string(lastStep + 1),
-                   RowVerdict{Verdict::mistake, "the table: no row for step" +
-                                                    (row.step > lastStep + 2
-                                                         ? std::string("s ") + std::to_string(lastStep + 1) + " to " +
-                                                               std::to_string(row.step - 1)
-                                                         : " " + std::to_string(lastStep + 1)) +
-                                                    " (the next rows are checked from orbel's figures before them)"},
-                   false);
+            std::string missing = "the table: no row for step";
+            if (row.step > lastStep + 2) {
+                missing += "s ";
+                missing += std::to_string(lastStep + 1);
+                missing += " to ";
+                missing += std::to_string(row.step - 1);
+            } else {
+                missing += ' ';
+                missing += std::to_string(lastStep + 1);
+            }
+            missing += " (the next rows are checked from orbel's figures before them)";
+            report("Step " + std::to_string(lastStep + 1), RowVerdict{Verdict::mistake, missing}, false);
             const std::string passed = skipMissingRows(check, row.step);
             decoded += passed;
             written += passed;

@@ -120,7 +120,8 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
                             : "low: symbol 1 takes the upper part, from the boundary: " + boundaryText +
                                   ", so low is " + figure(low, row.lowDecimals);
     } else {
-        v.why = "width: symbol " + std::to_string(symbol) + " takes p(" + std::to_string(symbol) +
+        const std::string digit = std::to_string(symbol);
+        v.why = std::string("width: symbol ") + digit + " takes p(" + digit +
                 ") of the width: " + figure(above.width, above.widthDecimals) + " x " +
                 (symbol == 0 ? c.answers.p0Text : exactText(part, 0)) + " = " + exactText(width, row.widthDecimals) +
                 ", so width is " + figure(width, row.widthDecimals);
