@@ -36,6 +36,14 @@ struct StepBatch {
 // true, and every later step would repeat that step).
 void decodeStepBatch(const SourceModel& model, double F, CodeInterval& interval, int count, StepBatch& batch);
 
+// Applies encodeStep to `interval` for the `count` symbols (1 to
+// kStepBatchCapacity) of `symbols`, bit i the i-th, and records each step in
+// `batch` (settled false: every step is taken) and its boundary in
+// boundaries[i], in one call: the encoder's steps in a batch, as
+// decodeStepBatch takes the decoder's.
+void encodeStepBatch(const SourceModel& model, std::uint64_t symbols, int count, CodeInterval& interval,
+                     StepBatch& batch, double boundaries[kStepBatchCapacity]);
+
 // decodeSymbols in batches: the steps of decodeSymbols(model, F,
 // resultLength, ...), with the same result, handed over in two ways: the steps that are computed go to
 // onSteps(std::int32_t firstStep, const StepBatch& batch), at most

@@ -101,6 +101,26 @@ void decodeStepBatch(const SourceModel& model, double F, CodeInterval& interval,
     interval = CodeInterval{low, width};
 }
 
+void encodeStepBatch(const SourceModel& model, std::uint64_t symbols, int count, CodeInterval& interval,
+                     StepBatch& batch, double boundaries[kStepBatchCapacity])
+{
+    assert(count >= 1 && count <= kStepBatchCapacity);
+    const SourceModel m = model;
+    double low = interval.low;
+    double width = interval.width;
+    for (int i = 0; i < count; ++i) {
+        const double boundary = low + width * m.q[1];
+        narrowTo(m, static_cast<int>((symbols >> i) & 1u), boundary, low, width);
+        boundaries[i] = boundary;
+        batch.low[i] = low;
+        batch.width[i] = width;
+    }
+    batch.symbols = count == kStepBatchCapacity ? symbols : symbols & ((std::uint64_t{1} << count) - 1);
+    batch.count = count;
+    batch.settled = false;
+    interval = CodeInterval{low, width};
+}
+
 SourceModel makeModel(double p0)
 {
     SourceModel model{};

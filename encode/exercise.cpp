@@ -114,15 +114,16 @@ Encoding startEncoding(double p0)
     return e;
 }
 
-DecodeStep encodeNext(Encoding& e, int symbol)
+namespace {
+
+// What a step that took `symbol` at `boundary` and left `width` after
+// `widthBefore` tells the pass.
+void learn(Encoding& e, int symbol, double boundary, double widthBefore, double width)
 {
-    assert(e.steps < std::numeric_limits<std::int32_t>::max());
-    const double widthBefore = e.interval.width;
-    const double boundary = encodeStep(e.model, symbol, e.interval);
     e.boundary = boundary;
     narrowBounds(e.bounds, symbol, boundary);
     e.steps += 1;
-    if (e.settledAt == 0 && e.interval.width == widthBefore) {
+    if (e.settledAt == 0 && width == widthBefore) {
         e.settledAt = e.steps;
     }
     if (e.emptyAt == 0 && isEmpty(e.bounds)) {
@@ -144,7 +145,30 @@ DecodeStep encodeNext(Encoding& e, int symbol)
         }
     }
     e.coded = e.codedSteps > 0;
+}
+
+} // namespace
+
+DecodeStep encodeNext(Encoding& e, int symbol)
+{
+    assert(e.steps < std::numeric_limits<std::int32_t>::max());
+    const double widthBefore = e.interval.width;
+    const double boundary = encodeStep(e.model, symbol, e.interval);
+    learn(e, symbol, boundary, widthBefore, e.interval.width);
     return DecodeStep{e.steps, symbol, e.interval.low, e.interval.width};
+}
+
+void encodeBatch(Encoding& e, std::uint64_t symbols, int count, StepBatch& batch,
+                 double boundaries[kStepBatchCapacity])
+{
+    assert(count >= 1 && count <= kStepBatchCapacity);
+    assert(e.steps <= std::numeric_limits<std::int32_t>::max() - count);
+    double widthBefore = e.interval.width;
+    encodeStepBatch(e.model, symbols, count, e.interval, batch, boundaries);
+    for (int i = 0; i < count; ++i) {
+        learn(e, static_cast<int>((symbols >> i) & 1u), boundaries[i], widthBefore, batch.width[i]);
+        widthBefore = batch.width[i];
+    }
 }
 
 } // namespace orbel

@@ -16,6 +16,7 @@
 // heap, constant memory whatever the message's length.
 #pragma once
 
+#include "decode_runs.h"
 #include "decoder.h"
 
 #include <cstdint>
@@ -91,5 +92,12 @@ Encoding startEncoding(double p0);
 // Takes the next symbol (0 or 1) and returns its step, as the decoder hands
 // it over. Precondition: fewer than 2^31 - 1 steps were taken.
 DecodeStep encodeNext(Encoding& encoding, int symbol);
+
+// Takes the next `count` symbols (1 to kStepBatchCapacity) of `symbols`, bit
+// i the i-th, as encodeNext takes them one by one, and records their steps
+// in `batch` and their boundaries in boundaries[i]. Precondition: the steps
+// do not pass 2^31 - 1.
+void encodeBatch(Encoding& encoding, std::uint64_t symbols, int count, StepBatch& batch,
+                 double boundaries[kStepBatchCapacity]);
 
 } // namespace orbel

@@ -23,6 +23,7 @@
 #include "decoder.h"
 #include "format_fixed.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio> // stdout for isTerminal
@@ -130,20 +131,47 @@ std::string fixedText(double value, int decimals)
     return std::string(text, formatFixed(value, decimals, text));
 }
 
+// A message's symbols, 64 to a word: symbol i is bit i % 64 of word i / 64.
+struct Message {
+    std::vector<std::uint64_t> words;
+    std::int32_t length = 0;
+};
+
+void append(Message& m, int symbol)
+{
+    if (m.length % 64 == 0) {
+        m.words.push_back(0);
+    }
+    m.words.back() |= static_cast<std::uint64_t>(symbol) << (m.length % 64);
+    ++m.length;
+}
+
+// The `count` symbols (1 to 64) from position `from` on, bit i the i-th.
+std::uint64_t symbolsAt(const Message& m, std::int32_t from, int count)
+{
+    const auto word = static_cast<std::size_t>(from / 64);
+    const int shift = from % 64;
+    std::uint64_t bits = m.words[word] >> shift;
+    if (shift != 0 && word + 1 < m.words.size()) {
+        bits |= m.words[word + 1] << (64 - shift);
+    }
+    return count == 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
+}
+
 // The message's symbols, from the argument or standard input. Usage errors
 // end the program.
-std::string readMessage(const char* argument)
+Message readMessage(const char* argument)
 {
-    constexpr std::size_t kLongest = std::numeric_limits<std::int32_t>::max();
-    std::string message;
+    constexpr std::int32_t kLongest = std::numeric_limits<std::int32_t>::max();
+    Message message;
     if (std::strcmp(argument, "-") != 0) {
         for (const char* c = argument; *c != '\0'; ++c) {
             if (*c != '0' && *c != '1') {
                 usageError("BITS must be the characters 0 and 1 alone, such as 01001 (a '" + std::string(1, *c) +
                            "' at character " + std::to_string(c - argument + 1) + ")");
             }
+            append(message, *c - '0');
         }
-        message = argument;
     } else {
         // Read in blocks: a message may be long.
         static char block[65536];
@@ -161,11 +189,11 @@ std::string readMessage(const char* argument)
                 const char byte = block[i];
                 ++at;
                 if (byte == '0' || byte == '1') {
-                    if (message.size() == kLongest) {
+                    if (message.length == kLongest) {
                         usageError("the message on standard input is longer than orbel's result length can be, "
                                    "2147483647 symbols");
                     }
-                    message += byte;
+                    append(message, byte - '0');
                 } else if (byte != ' ' && byte != '\t' && byte != '\n' && byte != '\r') {
                     usageError("the message on standard input must be the characters 0 and 1 alone (byte " +
                                std::to_string(at) + " is another)");
@@ -173,7 +201,7 @@ std::string readMessage(const char* argument)
             }
         }
     }
-    if (message.empty()) {
+    if (message.length == 0) {
         usageError("BITS must hold at least one symbol, such as 01001");
     }
     return message;
@@ -192,24 +220,24 @@ std::string codeText(const Code& code)
 // the message's, by the decoder itself (as orbel runs it into a file or a
 // pipe: in batches, and a settled stretch at once); 0 where it decodes the
 // message.
-std::int32_t firstDifference(const SourceModel& model, const Code& code, const std::string& message)
+std::int32_t firstDifference(const SourceModel& model, const Code& code, const Message& message)
 {
     std::int32_t first = 0;
-    const auto compare = [&](std::int32_t step, int symbol) {
-        if (first == 0 && symbol != message[static_cast<std::size_t>(step - 1)] - '0') {
-            first = step;
+    const auto compare = [&](std::int32_t firstStep, std::uint64_t symbols, int count) {
+        const std::uint64_t differs = symbols ^ symbolsAt(message, firstStep - 1, count);
+        if (first == 0 && differs != 0) {
+            first = firstStep + std::countr_zero(differs);
         }
     };
     decodeSymbolsInBatches(
-        model, codeFraction(code.x, code.length), static_cast<std::int32_t>(message.size()), kStepBatchCapacity,
-        [&](std::int32_t firstStep, const StepBatch& batch) {
-            for (int i = 0; i < batch.count; ++i) {
-                compare(firstStep + i, static_cast<int>((batch.symbols >> i) & 1u));
-            }
-        },
+        model, codeFraction(code.x, code.length), message.length, kStepBatchCapacity,
+        [&](std::int32_t firstStep, const StepBatch& batch) { compare(firstStep, batch.symbols, batch.count); },
         [&](const DecodeStep& from, std::int32_t count) {
-            for (std::int32_t i = 0; i < count; ++i) {
-                compare(from.step + i, from.symbol);
+            // A stretch of one symbol, 64 at a time.
+            for (std::int32_t done = 0; done < count && first == 0; done += 64) {
+                const int n = count - done < 64 ? static_cast<int>(count - done) : 64;
+                const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+                compare(from.step + done, from.symbol == 1 ? all : 0, n);
             }
         });
     return first;
@@ -286,8 +314,8 @@ int main(int argc, char** argv)
     if (picturePath != nullptr && *picturePath == '\0') {
         usageError("--picture needs a file name, such as intervals.svg");
     }
-    const std::string message = readMessage(operands[0]);
-    const auto length = static_cast<std::int32_t>(message.size());
+    const Message message = readMessage(operands[0]);
+    const std::int32_t length = message.length;
     // The steps the picture shows: the first 64, or those --steps names.
     std::int32_t firstDrawn = 1;
     std::int32_t lastDrawn = length < 64 ? length : 64;
@@ -328,26 +356,27 @@ int main(int argc, char** argv)
             commitOutput(out, writeFigureLine(line, reserveOutput(out, kFigureLineCapacity)));
         }
     }
-    // The rows go out 64 at a time, by the batch writer orbel's trace to a
-    // file takes.
+    // The symbols are taken 64 at a time, and their rows written by the batch
+    // writer that orbel's trace to a file takes.
     StepBatch batch{};
-    std::int32_t batchStart = 1;
-    for (const char c : message) {
+    double boundaries[kStepBatchCapacity];
+    for (std::int32_t from = 0; from < length; from += kStepBatchCapacity) {
+        const int count = length - from < kStepBatchCapacity ? static_cast<int>(length - from) : kStepBatchCapacity;
         const CodeInterval before = e.interval;
-        const DecodeStep step = encodeNext(e, c - '0');
-        if (picturePath != nullptr && step.step >= firstDrawn && step.step <= lastDrawn) {
-            drawn.push_back(PictureStep{step, before.low, before.width, e.boundary});
+        encodeBatch(e, symbolsAt(message, from, count), count, batch, boundaries);
+        if (picturePath != nullptr && from + count >= firstDrawn && from < lastDrawn) {
+            for (int i = 0; i < count; ++i) {
+                const std::int32_t step = from + i + 1;
+                if (step >= firstDrawn && step <= lastDrawn) {
+                    const int symbol = static_cast<int>((batch.symbols >> i) & 1u);
+                    drawn.push_back(PictureStep{DecodeStep{step, symbol, batch.low[i], batch.width[i]},
+                                                i == 0 ? before.low : batch.low[i - 1],
+                                                i == 0 ? before.width : batch.width[i - 1], boundaries[i]});
+                }
+            }
         }
         if (!answersOnly) {
-            batch.low[batch.count] = step.low;
-            batch.width[batch.count] = step.width;
-            batch.symbols |= static_cast<std::uint64_t>(step.symbol) << batch.count;
-            if (++batch.count == kStepBatchCapacity || step.step == length) {
-                printTraceBatch(rows, batchStart, batch, out);
-                batchStart = step.step + 1;
-                batch.count = 0;
-                batch.symbols = 0;
-            }
+            printTraceBatch(rows, from + 1, batch, out);
         }
     }
     if (!answersOnly) {

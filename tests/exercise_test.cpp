@@ -331,6 +331,46 @@ TEST(Exercise, RandomMessagesAsTheReference)
     }
 }
 
+// The pass in batches of up to 64 symbols learns what the pass symbol by
+// symbol learns, and records the same steps.
+TEST(Exercise, BatchesAsSymbolBySymbol)
+{
+    std::mt19937_64 random(64);
+    for (int i = 0; i < 500; ++i) {
+        const double p0 = i % 3 == 0 ? 0.5 : std::uniform_real_distribution<double>(0.01, 0.99)(random);
+        const int length = 1 + static_cast<int>(random() % 200);
+        std::string message;
+        for (int k = 0; k < length; ++k) {
+            message += random() % 4 == 0 ? '1' : '0';
+        }
+        SCOPED_TRACE(describe(message, p0));
+        orbel::Encoding one = orbel::startEncoding(p0);
+        orbel::Encoding batched = orbel::startEncoding(p0);
+        for (int from = 0; from < length; from += orbel::kStepBatchCapacity) {
+            const int count = std::min(length - from, orbel::kStepBatchCapacity);
+            std::uint64_t symbols = 0;
+            for (int k = 0; k < count; ++k) {
+                symbols |= static_cast<std::uint64_t>(message[static_cast<std::size_t>(from + k)] - '0') << k;
+            }
+            orbel::StepBatch batch{};
+            double boundaries[orbel::kStepBatchCapacity];
+            orbel::encodeBatch(batched, symbols, count, batch, boundaries);
+            for (int k = 0; k < count; ++k) {
+                const orbel::DecodeStep s = orbel::encodeNext(one, message[static_cast<std::size_t>(from + k)] - '0');
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(s.low), std::bit_cast<std::uint64_t>(batch.low[k]));
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(s.width), std::bit_cast<std::uint64_t>(batch.width[k]));
+                ASSERT_EQ(one.boundary, boundaries[k]);
+            }
+            ASSERT_EQ(batch.symbols, symbols);
+        }
+        EXPECT_EQ(batched.codedSteps, one.codedSteps);
+        EXPECT_EQ(batched.code.x, one.code.x);
+        EXPECT_EQ(batched.code.length, one.code.length);
+        EXPECT_EQ(batched.settledAt, one.settledAt);
+        EXPECT_EQ(batched.emptyAt, one.emptyAt);
+    }
+}
+
 TEST(Exercise, BoundsNarrowByTheRule)
 {
     orbel::CodeBounds b = orbel::everyFraction();
