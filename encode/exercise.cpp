@@ -64,6 +64,10 @@ bool shortestCode(const CodeBounds& bounds, std::int32_t fromLength, Code& code)
             }
             x = std::floor(scaled) + 1.0;
         }
+        // A code's length holds x: x below 2^length, so that F lies in [0, 1).
+        if (length < 31 && x >= std::ldexp(1.0, length)) {
+            continue;
+        }
         const Code candidate{static_cast<std::int32_t>(x), length};
         // Where F is exact it lies above `above`; past the normal range of
         // the doubles it may be rounded onto it, and the next length is
@@ -135,7 +139,7 @@ void learn(Encoding& e, int symbol, double boundary, double widthBefore, double 
     // the last code itself, where it still decodes within them, is still
     // the shortest (the smallest x of its length only grows as `above`
     // does, and it was that x).
-    if (e.codedSteps == e.steps - 1 && e.settledAt == 0) {
+    if (e.codedSteps == e.steps - 1) {
         // decodesWithin, with the code's F kept from when it was found.
         if (e.codeF > e.bounds.above && e.codeF <= e.bounds.atMost) {
             e.codedSteps = e.steps;

@@ -31,7 +31,7 @@ struct CodeBounds {
 };
 
 // A code value and its length in bits, as orbel's first two prompts take
-// them.
+// them: x from 0 below 2^length (and 2^31), so that F lies in [0, 1).
 struct Code {
     std::int32_t x;
     std::int32_t length;
@@ -56,7 +56,7 @@ bool decodesWithin(const Code& code, const CodeBounds& bounds);
 
 // The code of fewest bits, from `fromLength` (0 or more) up to
 // kLongestCodeLength, and of these the smallest x, whose fraction lies
-// within the bounds; false where none has an x below 2^31.
+// within the bounds; false where none has an x below 2^31 and 2^length.
 bool shortestCode(const CodeBounds& bounds, std::int32_t fromLength, Code& code);
 
 // The code a textbook gives for the interval at the end of a message:
@@ -77,9 +77,9 @@ struct Encoding {
     std::int32_t settledAt; // the first step whose width is that of the step before (0: none so far)
     std::int32_t emptyAt;   // the first step after which no F decodes the symbols (0: none so far)
     // The shortest code of the first codedSteps symbols, the longest leading
-    // part of the message so far that has one and that the doubles still
-    // tell apart (before settledAt); coded is false where not even the
-    // first symbol has one.
+    // part of the message so far that has one; coded is false where not
+    // even the first symbol has one. (A width that stops changing is no end
+    // of it: the boundaries may still tell the symbols apart.)
     bool coded;
     Code code;
     double codeF; // codeFraction of code

@@ -56,13 +56,14 @@ constexpr char kHelp[] =
     "             also write a picture of the intervals (SVG), of the first 64\n"
     "             steps or of those --steps names\n"
     "  --steps FROM-TO\n"
-    "             the steps the picture shows, FROM to TO (at most 1000 of them)\n"
+    "             the steps the picture shows, FROM to TO (at most 300 of them)\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 the exercise is made; 1 the output or the picture could not\n"
-    "be written or the message not read; 2 a usage error; 3 no code that orbel can be given\n"
-    "names the whole message (the longest leading part that has one is named).\n";
+    "be written or the message not read; 2 a usage error; 3 no code that orbel\n"
+    "can be given names the whole message (the longest leading part that has one\n"
+    "is named).\n";
 
 constexpr char kVersion[] = "orbel-encode " ORBEL_VERSION "\n";
 
@@ -268,12 +269,11 @@ int main(int argc, char** argv)
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (!optionsEnded && a == "--help") {
-            writeAll(1, kHelp, sizeof kHelp - 1);
-            return 0;
-        }
-        if (!optionsEnded && a == "--version") {
-            writeAll(1, kVersion, sizeof kVersion - 1);
+        if (!optionsEnded && (a == "--help" || a == "--version")) {
+            const std::string text = a == "--help" ? kHelp : kVersion;
+            if (const int error = writeAll(1, text.data(), text.size())) {
+                onOutputFailure(error);
+            }
             return 0;
         }
         if (!optionsEnded && a == "--answers") {
@@ -314,31 +314,41 @@ int main(int argc, char** argv)
     if (picturePath != nullptr && *picturePath == '\0') {
         usageError("--picture needs a file name, such as intervals.svg");
     }
-    const Message message = readMessage(operands[0]);
-    const std::int32_t length = message.length;
-    // The steps the picture shows: the first 64, or those --steps names.
-    std::int32_t firstDrawn = 1;
-    std::int32_t lastDrawn = length < 64 ? length : 64;
+    // The steps the picture shows: the first 64, or those --steps names
+    // (checked against the message's length once it is read).
+    long long from = 1;
+    long long to = 64;
     if (stepsText != nullptr) {
-        long long from = 0;
-        long long to = 0;
         char rest = 0;
         if (std::sscanf(stepsText, "%lld-%lld%c", &from, &to, &rest) != 2 || from < 1 || to < from ||
             std::strspn(stepsText, "0123456789-") != std::strlen(stepsText)) {
             usageError(std::string("--steps must be FROM-TO, two step numbers from 1 up, such as 1-20 (not '") +
                        stepsText + "')");
         }
-        if (to > length) {
-            usageError("--steps " + std::string(stepsText) + " goes past the message's last step, " +
-                       integerText(length));
-        }
         if (to - from + 1 > kMostPictureSteps) {
-            usageError("--steps " + std::string(stepsText) + " names more steps than a picture shows, 1000");
+            usageError("--steps " + std::string(stepsText) + " names more steps than a picture shows, 300");
         }
-        firstDrawn = static_cast<std::int32_t>(from);
-        lastDrawn = static_cast<std::int32_t>(to);
     }
+    const Message message = readMessage(operands[0]);
+    const std::int32_t length = message.length;
+    if (stepsText != nullptr && to > length) {
+        usageError("--steps " + std::string(stepsText) + " goes past the message's last step, " +
+                   integerText(length));
+    }
+    const auto firstDrawn = static_cast<std::int32_t>(from);
+    const auto lastDrawn = static_cast<std::int32_t>(to < length ? to : length);
     std::vector<PictureStep> drawn;
+    // The picture's file is opened before anything is printed: one that
+    // cannot be made ends the run at once.
+    int pictureFd = -1;
+    if (picturePath != nullptr) {
+        state().picturePath = picturePath;
+        int error = 0;
+        pictureFd = createFile(picturePath, error);
+        if (pictureFd < 0) {
+            onPictureFailure(error);
+        }
+    }
 
     Output& out = state().out;
     openOutput(out, 1, isTerminal(stdout));
@@ -360,13 +370,13 @@ int main(int argc, char** argv)
     // writer that orbel's trace to a file takes.
     StepBatch batch{};
     double boundaries[kStepBatchCapacity];
-    for (std::int32_t from = 0; from < length; from += kStepBatchCapacity) {
-        const int count = length - from < kStepBatchCapacity ? static_cast<int>(length - from) : kStepBatchCapacity;
+    for (std::int32_t at = 0; at < length; at += kStepBatchCapacity) {
+        const int count = length - at < kStepBatchCapacity ? static_cast<int>(length - at) : kStepBatchCapacity;
         const CodeInterval before = e.interval;
-        encodeBatch(e, symbolsAt(message, from, count), count, batch, boundaries);
-        if (picturePath != nullptr && from + count >= firstDrawn && from < lastDrawn) {
+        encodeBatch(e, symbolsAt(message, at, count), count, batch, boundaries);
+        if (picturePath != nullptr && at + count >= firstDrawn && at < lastDrawn) {
             for (int i = 0; i < count; ++i) {
-                const std::int32_t step = from + i + 1;
+                const std::int32_t step = at + i + 1;
                 if (step >= firstDrawn && step <= lastDrawn) {
                     const int symbol = static_cast<int>((batch.symbols >> i) & 1u);
                     drawn.push_back(PictureStep{DecodeStep{step, symbol, batch.low[i], batch.width[i]},
@@ -376,7 +386,7 @@ int main(int argc, char** argv)
             }
         }
         if (!answersOnly) {
-            printTraceBatch(rows, from + 1, batch, out);
+            printTraceBatch(rows, at + 1, batch, out);
         }
     }
     if (!answersOnly) {
@@ -392,44 +402,46 @@ int main(int argc, char** argv)
     // The whole message has a code only where its last step has one.
     const bool whole = e.codedSteps == length;
     std::int32_t differs = whole ? firstDifference(e.model, e.code, message) : 0;
-    if (picturePath != nullptr) {
+    // The picture is written once standard output holds all it will: a
+    // picture that cannot be written leaves the report whole.
+    const auto writePictureFile = [&] {
+        if (picturePath == nullptr) {
+            return;
+        }
         PictureTitle title{operands[1], length, whole && differs == 0, e.code, ""};
         if (firstDrawn != 1 || lastDrawn != length) {
             title.rangeNote = "Steps " + integerText(firstDrawn) + " to " + integerText(lastDrawn) + " of " +
                               integerText(length) +
                               (stepsText == nullptr ? " (--steps FROM-TO draws others)." : ".");
         }
-        int error = 0;
-        const int fd = createFile(picturePath, error);
-        if (fd < 0) {
-            state().picturePath = picturePath;
-            onPictureFailure(error);
-        }
-        state().picturePath = picturePath;
         Output& picture = state().picture;
-        openOutput(picture, fd, false);
+        openOutput(picture, pictureFd, false);
         setOutputFailureHandler(picture, onPictureFailure);
         writePicture(picture, title, drawn);
         flushOutput(picture);
-        if (const int closeError = closeFile(fd)) {
+        if (const int closeError = closeFile(pictureFd)) {
             onPictureFailure(closeError);
         }
-    }
+    };
     if (!whole || differs != 0) {
         flushOutput(out);
+        writePictureFile();
+        // Why the leading part that has a code ends where it does.
+        const std::int32_t next = e.codedSteps + 1;
         std::string why;
         if (differs != 0) {
             why = "the shortest code found, " + codeText(e.code) + ", decodes another symbol at step " +
                   integerText(differs);
-        } else if (e.settledAt != 0) {
-            why = "from step " + integerText(e.settledAt) +
-                  " on the width no longer changes: the doubles no longer tell the symbols apart";
-        } else if (e.emptyAt != 0) {
-            why = "after step " + integerText(e.emptyAt) +
-                  " no code fraction decodes to the message: the doubles no longer tell the symbols apart";
+        } else if (e.emptyAt == next) {
+            why = "no code fraction decodes to the first " + integerText(next) +
+                  " symbols: after step " + integerText(next) + " the doubles no longer tell them apart";
         } else {
-            why = "the message needs a code of " + bitsNeeded(e.interval) +
-                  " bits, and orbel's x holds at most 31 significant bits";
+            why = "the first " + integerText(next) + (next == 1 ? " symbol has" : " symbols have") +
+                  " no code that orbel's x holds (at most 31 significant bits, F below 1); the message needs " +
+                  bitsNeeded(e.interval) + " bits";
+        }
+        if (e.settledAt != 0 && e.settledAt <= next) {
+            why += " (from step " + integerText(e.settledAt) + " on the width no longer changes)";
         }
         std::string part;
         if (e.codedSteps > 0 && differs == 0) {
@@ -444,6 +456,7 @@ int main(int argc, char** argv)
         print(out, integerText(e.code.x) + "\n" + integerText(e.code.length) + "\n" + integerText(length) + "\n" +
                        operands[1] + "\n");
         flushOutput(out);
+        writePictureFile();
         return 0;
     }
     print(out, "Shortest code: " + codeText(e.code) + ": orbel decodes the message from it\n");
@@ -455,12 +468,13 @@ int main(int argc, char** argv)
         textbookLine += codeText(textbook);
         const std::int32_t at = firstDifference(e.model, textbook, message);
         textbookLine += at == 0 ? ": orbel decodes the message from it"
-                                : ": under double arithmetic orbel decodes another symbol from it at step " +
-                                      integerText(at);
+                                : ": orbel decodes another symbol from it at step " + integerText(at) +
+                                      " (a boundary equal to F decodes 0, and the doubles round)";
     }
     print(out, textbookLine + "\n");
     print(out, "Answers to orbel's prompts (the shortest code): " + integerText(e.code.x) + " " +
                    integerText(e.code.length) + " " + integerText(length) + " " + operands[1] + "\n");
     flushOutput(out);
+    writePictureFile();
     return 0;
 }

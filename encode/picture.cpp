@@ -120,12 +120,21 @@ void writePicture(Output& out, const PictureTitle& title, const std::vector<Pict
                 put(out, "<rect x=\"" + at(middle - labelWidth / 2) + "\" y=\"" + at(top + 5) + "\" width=\"" +
                              at(labelWidth) + "\" height=\"14\" fill=\"white\"/>\n");
                 putText(out, middle, top + 16, label, "middle");
+            } else if (taken) {
+                // Too thin for its label, or for its hatching to show: said
+                // beside the bar, on the side of the part.
+                putText(out, part == 0 ? kBarLeft - 4 : kBarLeft + kBarLength + 4, top + 16,
+                        part == 0 ? "0 taken" : "1 taken", part == 0 ? "end" : "start");
             }
         }
         // The boundary, and its figure below the bar.
         put(out, "<line x1=\"" + at(split) + "\" y1=\"" + at(top - 4) + "\" x2=\"" + at(split) + "\" y2=\"" +
                      at(top + kBarHeight + 4) + "\" stroke=\"black\" stroke-width=\"3\"/>\n");
-        putText(out, split, top + kBarHeight + 28, "boundary " + figure(s.boundary), "middle");
+        // Its figure, kept within the page where the boundary is near an end.
+        const double labelMiddle = split < kBarLeft + 70 ? kBarLeft + 70 : split > kBarLeft + kBarLength - 70
+                                                                             ? kBarLeft + kBarLength - 70
+                                                                             : split;
+        putText(out, labelMiddle, top + kBarHeight + 28, "boundary " + figure(s.boundary), "middle");
         if (title.hasCode) {
             const double x = fractionPosition(s, F);
             put(out, "<line x1=\"" + at(x) + "\" y1=\"" + at(top) + "\" x2=\"" + at(x) + "\" y2=\"" +

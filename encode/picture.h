@@ -31,15 +31,17 @@ struct PictureStep {
 
 // The bars' geometry, in the picture's units (pixels at 96 per inch): the
 // tests find the bars by it.
-inline constexpr int kPictureWidth = 760;
-inline constexpr int kBarLeft = 40;
+inline constexpr int kPictureWidth = 780;
+inline constexpr int kBarLeft = 64;
 inline constexpr int kBarLength = 600;
 inline constexpr int kBarHeight = 24;
 inline constexpr int kFirstBarTop = 112; // the top of the first bar drawn
 inline constexpr int kBarPitch = 100;    // from one bar's top to the next's
 
-// The most steps one picture shows.
-inline constexpr std::int32_t kMostPictureSteps = 1000;
+// The most steps one picture shows: its height stays below 32,768, the
+// largest that common renderers (librsvg) draw.
+inline constexpr std::int32_t kMostPictureSteps = 300;
+static_assert(kFirstBarTop + kMostPictureSteps * kBarPitch < 32768);
 
 // What the picture says of the exercise.
 struct PictureTitle {

@@ -15,7 +15,7 @@ import sys
 import zlib
 
 # The picture's geometry, in pixels (encode/picture.h).
-BAR_LEFT, BAR_LENGTH, BAR_HEIGHT, FIRST_TOP, PITCH, WIDTH = 40, 600, 24, 112, 100, 760
+BAR_LEFT, BAR_LENGTH, BAR_HEIGHT, FIRST_TOP, PITCH, WIDTH = 64, 600, 24, 112, 100, 780
 
 
 def read_png(path):
@@ -122,7 +122,7 @@ def check(encode, renderer, work, message, p0, steps, code):
             xs = [x for x in range(a, b) if abs(x - fx) > 3]
             shares.append(sum(1 for x in xs if dark(line[x])) / max(len(xs), 1))
         taken, other = shares[symbol], shares[1 - symbol]
-        assert taken > 0.15 and other < 0.05, \
+        assert taken > 0.08 and other < 0.04, \
             "%s: step %d takes %d, but the parts are %.2f and %.2f dark" % (where, step, symbol, shares[0], shares[1])
 
 

@@ -67,6 +67,31 @@ TEST(Encode, AnswersAloneAndTheMessageFromStandardInput)
     EXPECT_EQ(b.out, "7\n4\n5\n6e-1\n");
 }
 
+// A code's x fits its length, so that F lies in [0, 1) as a code
+// fraction does; and a width that no longer changes ends nothing while the
+// boundaries still tell the symbols apart.
+TEST(Encode, CodesBelowOneAndWidthsThatStopChanging)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::string answers;
+    } cases[] = {
+        {{"--answers", "1", "0.6"}, "3\n2\n1\n0.6\n"},                         // not x = 1 of no bits (F = 1)
+        {{"--answers", "11", "1e-17"}, "1\n1\n2\n1e-17\n"},                    // p(1) rounds to 1: the width stays 1
+        {{"--answers", "01", "1e-20"}, "1\n67\n2\n1e-20\n"},                   // F = 2^-67 lies above 10^-20
+        {{"--answers", std::string(1100, '0'), "0.5"}, "0\n0\n1100\n0.5\n"}, // F = 0 under a width of 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments[1].substr(0, 8) + " " + c.arguments[2]);
+        const ToolRun r = encode(c.arguments);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.answers);
+        // orbel decodes the message from them.
+        const ToolRun decoded = runTool(r.out);
+        EXPECT_EQ(decoded.out.substr(decoded.out.rfind('\n') + 1), c.arguments[1]);
+    }
+}
+
 TEST(Encode, HelpAndVersion)
 {
     const ToolRun h = encode({"--help"});
@@ -147,12 +172,16 @@ TEST(Encode, MessagesWithoutACode)
         // Its interval is 2^-40 wide; the shortest code of 33 symbols would
         // be x = 2863311531 of 33 bits.
         {alternating(20), "0.5",
-         "the message needs a code of about 41 bits, and orbel's x holds at most 31 significant bits; its first 32 "
-         "symbols can be set as an exercise: x = 715827883, x length = 31 (F = 715827883/2^31 = 0.333333)"},
-        // The width halves to 2^-1074, then to 0 at step 1075, and stays.
-        {std::string(1100, '0'), "0.5",
-         "from step 1076 on the width no longer changes: the doubles no longer tell the symbols apart; its first 1075 "
-         "symbols can be set as an exercise: x = 0, x length = 0 (F = 0/2^0 = 0.000000)"},
+         "the first 33 symbols have no code that orbel's x holds (at most 31 significant bits, F below 1); the "
+         "message needs about 41 bits; its first 32 symbols can be set as an exercise: x = 715827883, x length = 31 "
+         "(F = 715827883/2^31 = 0.333333)"},
+        // The width halves to 2^-1074, then to 0 at step 1075, and stays: the
+        // zeros still decode from F = 0, but a 1 after them needs an F above
+        // the boundary 0 and at or below it.
+        {std::string(1100, '0') + "1", "0.5",
+         "no code fraction decodes to the first 1101 symbols: after step 1101 the doubles no longer tell them apart "
+         "(from step 1076 on the width no longer changes); its first 1100 symbols can be set as an exercise: x = 0, "
+         "x length = 0 (F = 0/2^0 = 0.000000)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.substr(0, 8) + "... " + c.p0);
@@ -190,6 +219,11 @@ TEST(Encode, StreamFailures)
     const ToolRun fullPicture = encode({"--picture", "/dev/full", "01001", "0.6"});
     EXPECT_EQ(fullPicture.status, 1);
     EXPECT_EQ(fullPicture.err, "orbel-encode: cannot write the picture /dev/full: No space left on device\n");
+    // The report on standard output is whole all the same.
+    EXPECT_EQ(fullPicture.out, encode({"01001", "0.6"}).out);
+    const ToolRun fullHelp = encode({"--help"}, "", OutputKind::devFull);
+    EXPECT_EQ(fullHelp.status, 1);
+    EXPECT_EQ(fullHelp.err, "orbel-encode: cannot write the output: No space left on device\n");
     const ToolRun unreadable = encode({"-", "0.6"}, "", OutputKind::pipe, InputKind::writeOnly);
     EXPECT_EQ(unreadable.status, 1);
     EXPECT_EQ(unreadable.err, "orbel-encode: cannot read the message: Bad file descriptor\n");

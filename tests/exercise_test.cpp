@@ -148,6 +148,9 @@ std::optional<Code> referenceShortest(const std::vector<ReferenceStep>& steps, c
             }
             x = static_cast<std::int64_t>(floorOf) + 1;
         }
+        if (k < 31 && x >= (std::int64_t{1} << k)) {
+            continue; // x must fit its length: F below 1
+        }
         if (referenceDecodes(steps, message, n, x, k)) {
             return Code{static_cast<std::int32_t>(x), k};
         }
@@ -215,9 +218,8 @@ void expectAsTheReference(const std::string& message, double p0)
         }
     }
     ASSERT_EQ(e.settledAt, static_cast<std::int32_t>(settledAt));
-    // The longest leading part with a code, before the width settles, and
-    // its shortest code.
-    const std::size_t limit = settledAt == 0 ? message.size() : settledAt - 1;
+    // The longest leading part with a code, and its shortest code.
+    const std::size_t limit = message.size();
     std::size_t coded = 0;
     std::optional<Code> code;
     for (std::size_t n = 1; n <= limit; ++n) {
