@@ -115,15 +115,18 @@ long readSome(int fd, char* buffer, std::size_t size, int& error)
     }
 }
 
-int openForReading(const char* path, int& error)
+namespace {
+
+// A descriptor for the file CreateFileA opens with `access` and
+// `disposition`, or -1 with the system's error code in `error`.
+int openDescriptor(const char* path, DWORD access, DWORD share, DWORD disposition, int flags, int& error)
 {
-    const HANDLE handle = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle = CreateFileA(path, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         error = static_cast<int>(GetLastError());
         return -1;
     }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
     if (fd < 0) {
         error = ERROR_TOO_MANY_OPEN_FILES;
         CloseHandle(handle);
@@ -133,22 +136,16 @@ int openForReading(const char* path, int& error)
     return fd;
 }
 
+} // namespace
+
+int openForReading(const char* path, int& error)
+{
+    return openDescriptor(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, _O_RDONLY, error);
+}
+
 int createFile(const char* path, int& error)
 {
-    const HANDLE handle = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        error = static_cast<int>(GetLastError());
-        return -1;
-    }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-    if (fd < 0) {
-        error = ERROR_TOO_MANY_OPEN_FILES;
-        CloseHandle(handle);
-        return -1;
-    }
-    error = 0;
-    return fd;
+    return openDescriptor(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, 0, error);
 }
 
 int closeFile(int fd)
