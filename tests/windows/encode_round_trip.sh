@@ -8,6 +8,8 @@ set -euo pipefail
 encode=$1
 tool=$2
 count=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 export WINEDEBUG=-all
 tripped=0
 while read -r message p0; do
@@ -19,8 +21,23 @@ while read -r message p0; do
         continue
     fi
     [[ $status -eq 0 ]] || { echo "orbel-encode.exe $message $p0: status $status"; exit 1; }
-    bits=$(printf '%s' "$answers" | env -u DISPLAY timeout 120 wine "$tool" 2> /dev/null | tr -d '\r' | tail -n 1)
-    [[ $bits == "$message" ]] || { echo "orbel-encode.exe --answers $message $p0 | orbel.exe: bits $bits"; exit 1; }
+    # A run that wine itself did not bring to its end (a status other than
+    # 0, which orbel gives a whole run) is run once more, and said; a wrong
+    # bits line is never given a second chance.
+    for attempt in 1 2; do
+        set +e
+        printf '%s' "$answers" | env -u DISPLAY timeout 120 wine "$tool" > "$work/out" 2> "$work/err"
+        status=$?
+        set -e
+        [[ $status -ne 0 && $attempt -eq 1 ]] || break
+        echo "orbel.exe on $message $p0 ended with status $status under wine: run again"
+    done
+    bits=$(tr -d '\r' < "$work/out" | tail -n 1)
+    if [[ $status -ne 0 || $bits != "$message" ]]; then
+        echo "orbel-encode.exe --answers $message $p0 | orbel.exe: status $status, bits $bits"
+        tail -n 5 "$work/err"
+        exit 1
+    fi
     tripped=$((tripped + 1))
 done < <(awk -v n="$count" 'BEGIN {
     srand(30)
