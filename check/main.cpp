@@ -72,19 +72,15 @@ void writeError(const std::string& text)
     std::exit(2);
 }
 
+// A stream that failed for real is trouble: status 2.
 [[noreturn]] void endOnStreamFailure(const char* what, int error)
 {
-    char line[kFailureLineCapacity];
-    writeAll(2, line, makeFailureLine(kProgram, what, error, line));
-    std::exit(2);
+    orbel::endOnStreamFailure(kProgram, what, error, 2);
 }
 
 void onOutputFailure(int error)
 {
-    if (isClosedPipe(error)) {
-        endCommandLineAfterClosedPipe(2);
-    }
-    endOnStreamFailure("write the output", error);
+    endOnOutputFailure(kProgram, error, 2);
 }
 
 void print(const std::string& text)
@@ -164,12 +160,9 @@ int main(int argc, char** argv)
     int operands = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (!optionsEnded && a == "--help") {
-            writeAll(1, kHelp, sizeof kHelp - 1);
-            return 0;
-        }
-        if (!optionsEnded && a == "--version") {
-            writeAll(1, kVersion, sizeof kVersion - 1);
+        if (!optionsEnded && (a == "--help" || a == "--version")) {
+            const std::string text = a == "--help" ? kHelp : kVersion;
+            writeStandardOutput(kProgram, text.data(), text.size(), 2);
             return 0;
         }
         if (!optionsEnded && a == "--") {

@@ -94,19 +94,15 @@ void writeError(const char* text)
     std::exit(2);
 }
 
+// A stream that failed for real ends the program with status 1.
 [[noreturn]] void endOnStreamFailure(const char* what, int error)
 {
-    char line[kFailureLineCapacity];
-    writeAll(2, line, makeFailureLine(kProgram, what, error, line));
-    std::exit(1);
+    orbel::endOnStreamFailure(kProgram, what, error, 1);
 }
 
 void onOutputFailure(int error)
 {
-    if (isClosedPipe(error)) {
-        endCommandLineAfterClosedPipe(1);
-    }
-    endOnStreamFailure("write the output", error);
+    endOnOutputFailure(kProgram, error, 1);
 }
 
 void onPictureFailure(int error)
@@ -271,9 +267,7 @@ int main(int argc, char** argv)
         const std::string a = argv[i];
         if (!optionsEnded && (a == "--help" || a == "--version")) {
             const std::string text = a == "--help" ? kHelp : kVersion;
-            if (const int error = writeAll(1, text.data(), text.size())) {
-                onOutputFailure(error);
-            }
+            writeStandardOutput(kProgram, text.data(), text.size(), 1);
             return 0;
         }
         if (!optionsEnded && a == "--answers") {

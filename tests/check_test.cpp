@@ -175,6 +175,11 @@ TEST(Check, StreamFailures)
     const ToolRun f = runTool(full);
     EXPECT_EQ(f.status, 2);
     EXPECT_EQ(f.err, "orbel-check: cannot write the output: No space left on device\n");
+    ToolOptions help = full;
+    help.arguments = {"--help"};
+    const ToolRun h = runTool(help);
+    EXPECT_EQ(h.status, 2);
+    EXPECT_EQ(h.err, "orbel-check: cannot write the output: No space left on device\n");
     for (const bool signal : {true, false}) {
         ToolOptions gone = full;
         gone.outputKind = orbel::testing::OutputKind::brokenPipe;

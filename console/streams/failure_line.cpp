@@ -1,6 +1,9 @@
 #include "failure_line.h"
 
+#include "platform.h"
 #include "stream_io.h"
+
+#include <cstdlib>
 
 #include <cstring>
 
@@ -33,6 +36,28 @@ std::size_t makeFailureLine(const char* program, const char* what, int error, ch
     size += std::strlen(line + size);
     line[size++] = '\n';
     return size;
+}
+
+void endOnStreamFailure(const char* program, const char* what, int error, int status)
+{
+    char line[kFailureLineCapacity];
+    writeAll(2, line, makeFailureLine(program, what, error, line));
+    std::exit(status);
+}
+
+void endOnOutputFailure(const char* program, int error, int status)
+{
+    if (isClosedPipe(error)) {
+        endCommandLineAfterClosedPipe(status);
+    }
+    endOnStreamFailure(program, "write the output", error, status);
+}
+
+void writeStandardOutput(const char* program, const char* text, std::size_t size, int status)
+{
+    if (const int error = writeAll(1, text, size)) {
+        endOnOutputFailure(program, error, status);
+    }
 }
 
 } // namespace orbel

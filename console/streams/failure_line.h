@@ -15,4 +15,17 @@ inline constexpr std::size_t kFailureLineCapacity = 320;
 // `what` are cut where they would leave no room for the reason.
 std::size_t makeFailureLine(const char* program, const char* what, int error, char* line);
 
+// How the companion programs end after a stream failed for real: the
+// failure line on standard error and `status`.
+[[noreturn]] void endOnStreamFailure(const char* program, const char* what, int error, int status);
+
+// How they end where a write of their standard output failed: quietly where
+// its reader went away (endCommandLineAfterClosedPipe), else with the line
+// "<program>: cannot write the output: <reason>"; `status` either way.
+[[noreturn]] void endOnOutputFailure(const char* program, int error, int status);
+
+// Writes `size` bytes of text (a help or a version) to standard output,
+// ending as endOnOutputFailure says where that fails.
+void writeStandardOutput(const char* program, const char* text, std::size_t size, int status);
+
 } // namespace orbel
