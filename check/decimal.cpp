@@ -89,37 +89,78 @@ Decimal make(bool negative, std::string digits, int scale)
 
 } // namespace
 
-bool parseDecimal(const std::string& text, Decimal& d, int& decimals, bool& comma)
+DecimalRead readDecimal(const char* text, std::size_t size, bool exponent)
 {
+    DecimalRead r{DecimalForm::notANumber, Decimal{false, std::string(), 0}, 0, false};
     std::size_t i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    if (i < size && (text[i] == '+' || text[i] == '-')) {
         negative = text[i] == '-';
         ++i;
     }
     std::string digits;
     int places = 0;
     bool separated = false;
-    bool usedComma = false;
-    for (; i < text.size(); ++i) {
+    bool anyDigit = false;
+    for (; i < size; ++i) {
         const char c = text[i];
         if (c >= '0' && c <= '9') {
-            digits += c;
+            anyDigit = true;
+            if (digits.empty() && c == '0' && !separated) {
+                continue; // a leading zero of the whole part
+            }
+            if (digits.size() > 2 * static_cast<std::size_t>(kMaxDecimalDigits)) {
+                r.form = DecimalForm::tooManyDigits; // read on only to tell a number from a word
+            } else {
+                digits += c;
+            }
             places += separated ? 1 : 0;
         } else if ((c == '.' || c == ',') && !separated) {
             separated = true;
-            usedComma = c == ',';
+            r.comma = c == ',';
         } else {
-            return false;
+            break;
         }
     }
-    if (digits.empty()) {
-        return false;
+    long shift = 0; // the exponent
+    if (i < size && exponent && anyDigit && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool down = false;
+        if (j < size && (text[j] == '+' || text[j] == '-')) {
+            down = text[j] == '-';
+            ++j;
+        }
+        const std::size_t first = j;
+        for (; j < size && text[j] >= '0' && text[j] <= '9'; ++j) {
+            shift = shift < 100000 ? shift * 10 + (text[j] - '0') : shift;
+        }
+        if (j == first) {
+            return DecimalRead{DecimalForm::notANumber, r.value, 0, false};
+        }
+        shift = down ? -shift : shift;
+        i = j;
     }
-    d = make(negative, trimmed(digits), places);
-    decimals = places;
-    comma = usedComma;
-    return true;
+    if (i != size || !anyDigit) {
+        return DecimalRead{DecimalForm::notANumber, r.value, 0, false};
+    }
+    if (r.form == DecimalForm::tooManyDigits) {
+        return r;
+    }
+    // The exponent moves the point: decimals = places - shift, never below 0.
+    long decimals = static_cast<long>(places) - shift;
+    if (decimals < 0) {
+        digits.append(static_cast<std::size_t>(-decimals), '0');
+        decimals = 0;
+    }
+    const long whole = static_cast<long>(trimmed(digits).size()) - decimals;
+    if (decimals > kMaxDecimalDigits || whole > kMaxDecimalDigits) {
+        r.form = DecimalForm::tooManyDigits;
+        return r;
+    }
+    r.form = DecimalForm::number;
+    r.value = make(negative, trimmed(digits), static_cast<int>(decimals));
+    r.decimals = static_cast<int>(decimals);
+    return r;
 }
 
 Decimal dyadicDecimal(std::int64_t x, int length)

@@ -4,6 +4,7 @@
 // of decimals are decimals; so is F = x / 2^length = x * 5^length / 10^length).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,10 +18,28 @@ struct Decimal {
     int scale;
 };
 
-// Reads `text` as [+-]digits[(.|,)digits] with at least one digit: true,
-// with the value in d, its number of decimals in `decimals` and whether a
-// comma separated them in `comma`; false for any other text.
-bool parseDecimal(const std::string& text, Decimal& d, int& decimals, bool& comma);
+// The most digits a decimal read from a table may have on either side of
+// the point (once an exponent has moved it): enough for any figure worked by
+// hand or printed by a program, and a bound on the time its arithmetic takes.
+inline constexpr int kMaxDecimalDigits = 64;
+
+enum class DecimalForm { number,
+                         notANumber,
+                         tooManyDigits };
+
+struct DecimalRead {
+    DecimalForm form;
+    Decimal value;
+    int decimals; // places after the point, as written (with the exponent applied)
+    bool comma;   // a comma separated them
+};
+
+// Reads the `size` bytes at `text` as [+-]digits[(.|,)digits], with at least
+// one digit on either side of the separator; where `exponent` is set, an
+// exponent may follow as orbel's prompts take one ('e' or 'E', a sign,
+// digits), so that 6e-1 is 0.6 with one decimal. tooManyDigits where the
+// value has more than kMaxDecimalDigits digits before or after the point.
+DecimalRead readDecimal(const char* text, std::size_t size, bool exponent);
 
 // x * 2^-length exactly (length 0 or more).
 Decimal dyadicDecimal(std::int64_t x, int length);

@@ -1,23 +1,24 @@
 #include "table_check.h"
 
-#include "format_fixed.h"
-
 #include <cassert>
 
 namespace orbel {
 
 namespace {
 
-// orbel's figure of `value` at `decimals` places, as an exact decimal.
-Decimal shownFigure(double value, int decimals)
+// orbel prints its figures with this many decimals.
+constexpr int kShownDecimals = 8;
+
+// How a written figure stands against a value's figure at its decimals.
+struct Match {
+    int units;   // 0, 1, or 2 for two or more units of its last decimal away
+    bool tooFew; // written with too few decimals to show the value
+    int needed;  // ... which needs this many (kShownDecimals + 1: all of orbel's)
+};
+
+bool fits(const Match& m)
 {
-    char text[kFixedTextCapacity];
-    const std::string shown(text, formatFixed(value, decimals, text));
-    Decimal d{};
-    int places = 0;
-    bool comma = false;
-    parseDecimal(shown, d, places, comma);
-    return d;
+    return !m.tooFew && m.units <= 1;
 }
 
 Decimal one()
@@ -25,30 +26,159 @@ Decimal one()
     return Decimal{false, "1", 0};
 }
 
-std::string figure(const Decimal& d, int decimals)
+Decimal zero()
 {
-    return decimalText(d, decimals);
+    return Decimal{false, "", 0};
 }
 
-// Exact, with at least `decimals` places: all of them where it has more.
-std::string exactText(const Decimal& d, int decimals)
+int unitsBetween(const Figure& written, const Figure& figure)
 {
-    return decimalText(d, d.scale > decimals ? d.scale : decimals);
+    if (sameFigure(written, figure)) {
+        return 0;
+    }
+    return unitsApart(decimalOf(written), decimalOf(figure), written.decimals);
+}
+
+// Against orbel's double.
+Match matchOrbel(const Figure& written, double value)
+{
+    Match m{0, false, 0};
+    if (written.decimals < kShownDecimals && value != 0.0) {
+        m.needed = firstSignificantPlace(orbelFigure(value, kShownDecimals));
+        m.tooFew = written.decimals < m.needed;
+    }
+    m.units = unitsBetween(written, orbelFigure(value, written.decimals));
+    return m;
+}
+
+// Against an exact value, the rule's from the student's row above.
+Match matchExact(const Figure& written, const Decimal& value)
+{
+    Match m{0, false, 0};
+    if (written.decimals < kShownDecimals && !value.digits.empty()) {
+        m.needed = firstSignificantPlace(figureOf(value, kShownDecimals));
+        m.tooFew = written.decimals < m.needed;
+    }
+    m.units = unitsBetween(written, figureOf(value, written.decimals));
+    return m;
+}
+
+// A figure's text without the zeros that end its decimals ("0.24" for
+// 0.24000000), unless it shows only zeros.
+std::string shortText(const Figure& f)
+{
+    if (firstSignificantPlace(f) > f.decimals) {
+        return figureText(f);
+    }
+    std::size_t size = f.size;
+    if (f.decimals > 0) {
+        while (f.text[size - 1] == '0') {
+            --size;
+        }
+        if (f.text[size - 1] == '.') {
+            --size;
+        }
+    }
+    return std::string(f.text, size);
+}
+
+// orbel's value as a reader of its trace sees it: its figure at eight
+// decimals (or the decimals written, where more), without the ending zeros;
+// "0" for a zero.
+std::string orbelValueText(double value, int decimals)
+{
+    if (value == 0.0) {
+        return "0";
+    }
+    return shortText(orbelFigure(value, decimals > kShownDecimals ? decimals : kShownDecimals));
+}
+
+std::string exactValueText(const Decimal& value, int decimals)
+{
+    if (value.digits.empty()) {
+        return "0";
+    }
+    return shortText(figureOf(value, decimals > kShownDecimals ? decimals : kShownDecimals));
+}
+
+// Exact, with all its places but the zeros that end them.
+std::string exactText(const Decimal& d)
+{
+    std::string text = decimalText(d, d.scale);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    return text;
+}
+
+// orbel's figure at the decimals written where that shows its value, else
+// its value as a reader of the trace sees it.
+std::string orbelShownText(double value, int decimals)
+{
+    const Figure shown = orbelFigure(value, decimals);
+    if (value != 0.0 && decimals < kShownDecimals &&
+        decimals < firstSignificantPlace(orbelFigure(value, kShownDecimals))) {
+        return orbelValueText(value, decimals);
+    }
+    return figureText(shown);
+}
+
+std::string decimalsWord(int n)
+{
+    return std::to_string(n) + (n == 1 ? " decimal" : " decimals");
+}
+
+std::string tooFewWhy(const char* whose, const char* name, const std::string& value, const Match& m,
+                      const Figure& written)
+{
+    const std::string need = m.needed > kShownDecimals
+                                 ? "needs all " + std::to_string(kShownDecimals) + " decimals that orbel prints"
+                                 : "needs at least " + decimalsWord(m.needed);
+    return "too few decimals: you wrote " + figureText(written) + ", and " + whose + " " + name + " " + value + " " +
+           need + " to be seen";
+}
+
+// What the rule makes from the row above, for the symbol written.
+struct RuleRow {
+    Decimal boundary;
+    int symbol;   // the rule's own symbol, from the boundary and F
+    Decimal low;  // for the symbol written
+    Decimal part; // p of the symbol written
+    Decimal width;
+};
+
+RuleRow ruleFrom(const TableCheck& c, const StudentRow& row)
+{
+    const Decimal aboveLow = decimalOf(c.previous.low);
+    const Decimal aboveWidth = decimalOf(c.previous.width);
+    const Decimal& p0 = c.answers.p0Exact;
+    RuleRow r{};
+    r.boundary = add(aboveLow, multiply(aboveWidth, p0));
+    r.symbol = compare(r.boundary, c.exactF) >= 0 ? 0 : 1;
+    r.low = row.symbol == 0 ? aboveLow : r.boundary;
+    r.part = row.symbol == 0 ? p0 : subtract(one(), p0);
+    r.width = multiply(aboveWidth, r.part);
+    return r;
 }
 
 } // namespace
 
 TableCheck startTableCheck(const TableAnswers& answers)
 {
-    assert(answers.xLength >= 0 && answers.xLength <= 1100);
+    assert(answers.xLength >= 0 && answers.xLength <= kMaxCheckedXLength);
+    assert(answers.resultLength >= 0);
+    assert(answers.p0 >= 0.0 && answers.p0 <= 1.0);
     TableCheck c{};
     c.answers = answers;
     c.model = makeModel(answers.p0);
     c.F = codeFraction(answers.x, answers.xLength);
     c.exactF = dyadicDecimal(answers.x, answers.xLength);
     c.orbel = CodeInterval{0.0, 1.0};
-    c.previous = StudentRow{0, 0, Decimal{false, "", 0}, one(), 0, 0};
-    c.previousRight = true;
+    c.previous = StudentRow{0, 0, figureOf(zero(), 0), figureOf(one(), 0)};
+    c.onTrack = true;
     return c;
 }
 
@@ -57,113 +187,162 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
     assert(row.step == c.previous.step + 1 && row.step <= c.answers.resultLength);
     c.orbelSymbol = decodeStep(c.model, c.F, c.orbel);
     c.orbelSteps += 1;
-    const Decimal orbelLow = shownFigure(c.orbel.low, row.lowDecimals);
-    const Decimal orbelWidth = shownFigure(c.orbel.width, row.widthDecimals);
-    const int lowOff = unitsApart(row.low, orbelLow, row.lowDecimals);
-    const int widthOff = unitsApart(row.width, orbelWidth, row.widthDecimals);
+    const Match low = matchOrbel(row.low, c.orbel.low);
+    const Match width = matchOrbel(row.width, c.orbel.width);
+    const bool symbolRight = row.symbol == c.orbelSymbol;
 
-    // What the rule makes, exactly, from the row above as written.
-    const StudentRow above = c.previous;
-    const Decimal& p0 = c.answers.p0Exact;
-    const Decimal boundary = add(above.low, multiply(above.width, p0));
-    const int symbol = compare(boundary, c.exactF) >= 0 ? 0 : 1;
-    const Decimal low = symbol == 0 ? above.low : boundary;
-    const Decimal part = symbol == 0 ? p0 : subtract(one(), p0);
-    const Decimal width = multiply(above.width, part);
-    const int ownLowOff = unitsApart(row.low, roundTo(low, row.lowDecimals), row.lowDecimals);
-    const int ownWidthOff = unitsApart(row.width, roundTo(width, row.widthDecimals), row.widthDecimals);
-
-    c.previous = row;
-    RowVerdict v{Verdict::right, ""};
-    if (row.symbol == c.orbelSymbol && lowOff <= 1 && widthOff <= 1) {
-        c.previousRight = lowOff == 0 && widthOff == 0;
-        if (!c.previousRight) {
+    if (symbolRight && fits(low) && fits(width)) {
+        c.previous = row;
+        c.onTrack = true;
+        RowVerdict v{Verdict::right, "", ""};
+        if (low.units == 1 || width.units == 1) {
             v.verdict = Verdict::slip;
             std::string slips;
-            if (lowOff == 1) {
-                slips = "low " + figure(row.low, row.lowDecimals) + " (orbel shows " +
-                        figure(orbelLow, row.lowDecimals) + ")";
+            if (low.units == 1) {
+                slips = "low " + figureText(row.low) + " (orbel shows " +
+                        figureText(orbelFigure(c.orbel.low, row.low.decimals)) + ")";
             }
-            if (widthOff == 1) {
-                slips += (slips.empty() ? "" : " and ") + std::string("width ") +
-                         figure(row.width, row.widthDecimals) + " (orbel shows " +
-                         figure(orbelWidth, row.widthDecimals) + ")";
+            if (width.units == 1) {
+                slips += (slips.empty() ? "" : " and ") + std::string("width ") + figureText(row.width) +
+                         " (orbel shows " + figureText(orbelFigure(c.orbel.width, row.width.decimals)) + ")";
             }
             v.why = "a rounding slip, one unit in the last decimal: " + slips;
         }
         return v;
     }
-    c.previousRight = false;
+
+    // What the rule makes, exactly, from the row above as written.
+    const StudentRow above = c.previous;
+    const bool wasOnTrack = c.onTrack;
+    const RuleRow rule = ruleFrom(c, row);
+    const Match ownLow = matchExact(row.low, rule.low);
+    const Match ownWidth = matchExact(row.width, rule.width);
+    c.previous = row;
+    c.onTrack = false;
+
     const std::string from = above.step == 0 ? "the start, low 0 and width 1"
-                                             : "your row above, low " + figure(above.low, above.lowDecimals) +
-                                                   " and width " + figure(above.width, above.widthDecimals);
-    if (row.symbol == symbol && ownLowOff <= 1 && ownWidthOff <= 1) {
-        v.verdict = Verdict::followsThrough;
-        v.why = "follows through: it is what the rule makes from " + from + " (orbel shows symbol " +
-                std::to_string(c.orbelSymbol) + ", low " + figure(orbelLow, row.lowDecimals) + ", width " +
-                figure(orbelWidth, row.widthDecimals) + ")";
-        return v;
+                                             : "your row above, low " + figureText(above.low) + " and width " +
+                                                   figureText(above.width);
+    if (!wasOnTrack && (symbolRight || row.symbol == rule.symbol) && (fits(low) || fits(ownLow)) &&
+        (fits(width) || fits(ownWidth))) {
+        return RowVerdict{Verdict::followsThrough, "",
+                          "follows through: it is what the rule makes from " + from + " (orbel shows symbol " +
+                              std::to_string(c.orbelSymbol) + ", low " +
+                              orbelShownText(c.orbel.low, row.low.decimals) + ", width " +
+                              orbelShownText(c.orbel.width, row.width.decimals) + ")"};
     }
-    v.verdict = Verdict::mistake;
-    const std::string boundaryText = "the boundary is low + width x p(0) = " + figure(above.low, above.lowDecimals) +
-                                     " + " + figure(above.width, above.widthDecimals) + " x " + c.answers.p0Text +
-                                     " = " + exactText(boundary, row.lowDecimals);
-    if (row.symbol != symbol) {
-        const int side = compare(c.exactF, boundary);
-        v.why = "the symbol: from " + from + ", " + boundaryText + "; F = " + exactText(c.exactF, 0) +
-                (side > 0   ? " lies above it, so the symbol is 1"
-                 : side < 0 ? " lies below it, so the symbol is 0"
-                            : " equals it, and F at the boundary decodes 0 (symbol 0's part includes its upper end)");
-    } else if (ownLowOff > 1) {
-        v.why = symbol == 0 ? "low: symbol 0 takes the lower part, so low stays " + figure(above.low, row.lowDecimals) +
-                                  "; it is " + figure(low, row.lowDecimals)
-                            : "low: symbol 1 takes the upper part, from the boundary: " + boundaryText +
-                                  ", so low is " + figure(low, row.lowDecimals);
-    } else {
-        const std::string digit = std::to_string(symbol);
-        v.why = std::string("width: symbol ") + digit + " takes p(" + digit +
-                ") of the width: " + figure(above.width, above.widthDecimals) + " x " +
-                (symbol == 0 ? c.answers.p0Text : exactText(part, 0)) + " = " + exactText(width, row.widthDecimals) +
-                ", so width is " + figure(width, row.widthDecimals);
+
+    // A mistake: in the first entry that is neither orbel's nor, after an
+    // earlier mistake, what the rule makes from the row above.
+    const std::string boundaryText = "the boundary is low + width x p(0) = " + figureText(above.low) + " + " +
+                                     figureText(above.width) + " x " + c.answers.p0Text + " = " +
+                                     exactText(rule.boundary);
+    const std::string orbelSymbolText = std::to_string(c.orbelSymbol);
+    if (!symbolRight && (wasOnTrack || row.symbol != rule.symbol)) {
+        if (row.symbol == rule.symbol && above.step == 0) {
+            // From the start, exactly: orbel's double of p(0) decided it.
+            return RowVerdict{Verdict::mistake, "the symbol",
+                              "from the start, " + boundaryText + ", and F = " + exactText(c.exactF) +
+                                  " are so close that orbel's doubles decide (p(0) is the double nearest " +
+                                  c.answers.p0Text + "): orbel's symbol is " + orbelSymbolText};
+        }
+        if (row.symbol == rule.symbol) {
+            // On track, the student's own rounded figures decided it.
+            const int decimals = above.low.decimals < above.width.decimals ? above.low.decimals : above.width.decimals;
+            return RowVerdict{Verdict::mistake, "the symbol",
+                              "your figures, rounded to " + decimalsWord(decimals) +
+                                  ", cannot tell: the boundary from your row above, " + figureText(above.low) + " + " +
+                                  figureText(above.width) + " x " + c.answers.p0Text + " = " +
+                                  exactText(rule.boundary) + ", and F = " + exactText(c.exactF) +
+                                  " differ by less than the rounding; carry more decimals (orbel's symbol is " +
+                                  orbelSymbolText + ")"};
+        }
+        const int side = compare(c.exactF, rule.boundary);
+        return RowVerdict{Verdict::mistake, "the symbol",
+                          "from " + from + ", " + boundaryText + "; F = " + exactText(c.exactF) +
+                              (side > 0   ? " lies above it, so the symbol is 1"
+                               : side < 0 ? " lies below it, so the symbol is 0"
+                                          : " equals it, and F at the boundary decodes 0 (symbol 0's part includes "
+                                            "its upper end)")};
     }
-    return v;
+    const std::string digit = std::to_string(row.symbol);
+    const bool lowWrong = !fits(low) && (wasOnTrack || !fits(ownLow));
+    const bool widthWrong = !fits(width) && (wasOnTrack || !fits(ownWidth));
+    if (wasOnTrack && lowWrong && symbolRight) {
+        // Low and width exchanged.
+        const Match swappedLow = matchOrbel(row.low, c.orbel.width);
+        const Match swappedWidth = matchOrbel(row.width, c.orbel.low);
+        if (fits(swappedLow) && fits(swappedWidth)) {
+            return RowVerdict{Verdict::mistake, "low and width",
+                              "they are exchanged: you wrote low " + figureText(row.low) + " and width " +
+                                  figureText(row.width) + ", and orbel's low is " +
+                                  orbelValueText(c.orbel.low, row.low.decimals) + " and its width " +
+                                  orbelValueText(c.orbel.width, row.width.decimals)};
+        }
+    }
+    const auto figureWhy = [&](const char* name, const Figure& written, double orbelValue, const Match& orbelMatch,
+                               const Decimal& ruleValue, const Match& ruleMatch, const std::string& how) {
+        const Figure ruleFigure = figureOf(ruleValue, written.decimals);
+        const Figure orbelShown = orbelFigure(orbelValue, written.decimals);
+        if (wasOnTrack && orbelMatch.tooFew) {
+            return tooFewWhy("orbel's", name, orbelValueText(orbelValue, written.decimals), orbelMatch, written);
+        }
+        if (!wasOnTrack && ruleMatch.tooFew) {
+            return tooFewWhy("the rule's", name, exactValueText(ruleValue, written.decimals), ruleMatch, written);
+        }
+        if (wasOnTrack && fits(ruleMatch)) {
+            return "you wrote " + figureText(written) + ", what the rule makes from your rounded row above, but " +
+                   "orbel's " + name + " is " + orbelValueText(orbelValue, written.decimals) + ", " +
+                   figureText(orbelShown) + " at " + decimalsWord(written.decimals) +
+                   ": the rounding of the rows above has carried on; carry more decimals";
+        }
+        return "you wrote " + figureText(written) + "; " + how + figureText(ruleFigure) +
+               (wasOnTrack && !sameFigure(ruleFigure, orbelShown) ? " (orbel shows " + figureText(orbelShown) + ")"
+                                                                  : std::string());
+    };
+    if (lowWrong) {
+        const std::string how =
+            row.symbol == 0
+                ? "symbol 0 takes the lower part, so low stays that of " +
+                      std::string(above.step == 0 ? "the start" : "your row above") + ": "
+                : "symbol 1 takes the upper part, from the boundary: " + boundaryText + ", so low is ";
+        return RowVerdict{Verdict::mistake, "low", figureWhy("low", row.low, c.orbel.low, low, rule.low, ownLow, how)};
+    }
+    if (widthWrong) {
+        // The upper end written in place of the width.
+        if (wasOnTrack && c.orbel.low != 0.0) {
+            const Match high = matchOrbel(row.width, c.orbel.low + c.orbel.width);
+            if (fits(high) && !fits(width)) {
+                return RowVerdict{Verdict::mistake, "width",
+                                  "this looks like low and high: you wrote " + figureText(row.width) +
+                                      ", the interval's upper end, low + width, where orbel's rows give the width, " +
+                                      orbelValueText(c.orbel.width, row.width.decimals)};
+            }
+        }
+        const std::string how = "symbol " + digit + " takes p(" + digit + ") of the width: " + figureText(above.width) +
+                                " x " + (row.symbol == 0 ? c.answers.p0Text : exactText(rule.part)) + " = " +
+                                exactText(rule.width) + ", so width is ";
+        return RowVerdict{Verdict::mistake, "width",
+                          figureWhy("width", row.width, c.orbel.width, width, rule.width, ownWidth, how)};
+    }
+    // Not reached: on track, a row with every entry orbel's is right; after
+    // a mistake, one with each entry orbel's or the rule's follows through.
+    assert(false);
+    return RowVerdict{Verdict::mistake, "the row", "it is neither orbel's nor what the rule makes from " + from};
 }
 
-std::string skipMissingRows(TableCheck& c, std::int32_t nextStep)
+void skipMissingRows(TableCheck& c, std::int64_t nextStep, void (*onSymbol)(void* context, int symbol),
+                     void* context)
 {
-    assert(nextStep > c.previous.step + 1);
-    std::string symbols;
+    assert(nextStep > c.previous.step + 1 && nextStep <= std::int64_t{c.answers.resultLength} + 1);
     while (c.orbelSteps < nextStep - 1) {
         c.orbelSymbol = decodeStep(c.model, c.F, c.orbel);
         c.orbelSteps += 1;
-        symbols += static_cast<char>('0' + c.orbelSymbol);
+        onSymbol(context, c.orbelSymbol);
     }
-    c.previous = StudentRow{nextStep - 1, c.orbelSymbol, shownFigure(c.orbel.low, 8), shownFigure(c.orbel.width, 8),
-                            8, 8};
-    c.previousRight = true;
-    return symbols;
-}
-
-RowVerdict checkBits(const std::string& bits, const std::string& decoded, const std::string& written)
-{
-    if (bits == decoded) {
-        return RowVerdict{Verdict::right, ""};
-    }
-    if (bits == written) {
-        return RowVerdict{Verdict::followsThrough, "follows through: they are your rows' symbols (orbel decodes " +
-                                                       decoded + ")"};
-    }
-    std::size_t at = 0;
-    while (at < bits.size() && at < decoded.size() && bits[at] == decoded[at]) {
-        ++at;
-    }
-    return RowVerdict{Verdict::mistake, "they differ from orbel's " + decoded + " at symbol " +
-                                            std::to_string(at + 1) + (bits.size() != decoded.size()
-                                                                          ? " (" + std::to_string(bits.size()) +
-                                                                                " written, " +
-                                                                                std::to_string(decoded.size()) +
-                                                                                " decoded)"
-                                                                          : "")};
+    c.previous = StudentRow{nextStep - 1, c.orbelSymbol, orbelFigure(c.orbel.low, kShownDecimals),
+                            orbelFigure(c.orbel.width, kShownDecimals)};
+    c.onTrack = true;
 }
 
 } // namespace orbel

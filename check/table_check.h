@@ -1,18 +1,36 @@
-// The check of a table worked by hand against orbel's own run: row by row,
-// right, a rounding slip, following through from the student's own earlier
-// mistake, or a mistake, with the reason in the terms of the rule.
+// The check of a table worked by hand against orbel's own run, row by row.
 //
-// A figure is right when, read as an exact decimal, it equals orbel's figure
-// (its double, rounded by formatFixed's rule) to the number of decimals the
-// student wrote, and a rounding slip when it is one unit of its last decimal
-// away from that. A row that is not right follows through when it is what
-// the rule makes, exactly, from the student's own row above (its low and
-// width as written, p(0) as written, F exactly), to the same tolerance:
-// one slip is then counted once. The reasons are worked from the student's
-// row above, as a teacher explains a step from the figures on the page.
+// The rule for figures. A figure written with d decimals stands for orbel's
+// figure of the same value at d decimals (formatFixed's rounding). It is
+// - right where it is that figure,
+// - a rounding slip where it is one unit of its last decimal away from it,
+// - too few decimals where d is below the 8 that orbel prints and the
+//   figure cannot show the value: orbel's figure at 8 decimals has its
+//   first significant digit beyond the d-th place (a width of 0.24 written
+//   as 0, a low of 0.0384 written as 0.0). Such a figure is never right:
+//   0 would otherwise stand for every value below a half. Written as orbel
+//   prints it, with 8 decimals (or more), a figure is always checked, even
+//   where it shows only zeros;
+// - else wrong.
+//
+// A row is right where its symbol is orbel's and both figures are right or
+// slips. After a real mistake, a row follows through where each of its
+// entries is either orbel's or what the rule makes, exactly, from the
+// student's own row above (its low and width as written, p(0) as written,
+// F exactly), to the same tolerance: one mistake is then counted once. A row
+// that is not right while the row above was right is a mistake, and the
+// mistake is put where it is: in the first entry that is not orbel's. A
+// symbol that the student's own rounded figures decided (their boundary lies
+// on the other side of F) is such a mistake, said as one of rounding; so is
+// a figure that is what the rule makes from the student's row above but more
+// than a slip from orbel's (rounding carried on from row to row).
+//
+// So a table none of whose rows is a mistake or follows through has every
+// symbol orbel's and every figure orbel's, right or with a slip.
 #pragma once
 
 #include "decimal.h"
+#include "figure.h"
 
 #include "decoder.h"
 
@@ -23,28 +41,33 @@ namespace orbel {
 
 struct TableAnswers {
     std::int32_t x;
-    std::int32_t xLength;
-    std::int32_t resultLength;
-    double p0;           // as orbel reads it (the point in place of a comma)
-    Decimal p0Exact;     // as written
-    std::string p0Text;  // as written
+    std::int32_t xLength;      // 0 to kMaxCheckedXLength
+    std::int32_t resultLength; // 0 or more
+    double p0;                 // as orbel reads it (the point in place of a comma), from 0 to 1
+    Decimal p0Exact;           // as written
+    std::string p0Text;        // as written
 };
+
+// F = x / 2^length is then an exact decimal of at most this many places.
+inline constexpr std::int32_t kMaxCheckedXLength = 1100;
 
 // A row as the student wrote it.
 struct StudentRow {
-    std::int32_t step;
+    std::int64_t step;
     int symbol;
-    Decimal low;
-    Decimal width;
-    int lowDecimals;
-    int widthDecimals;
+    Figure low;
+    Figure width;
 };
 
-enum class Verdict { right, slip, followsThrough, mistake };
+enum class Verdict { right,
+                     slip,
+                     followsThrough,
+                     mistake };
 
 struct RowVerdict {
     Verdict verdict;
-    std::string why; // what is wrong or slipped, and the rule's figures
+    const char* entry; // of a mistake: "the symbol", "low", "width", "low and width", "the table", "the bits"
+    std::string why;   // what is wrong or slipped, and the rule's figures
 };
 
 struct TableCheck {
@@ -52,15 +75,15 @@ struct TableCheck {
     SourceModel model;
     double F;
     Decimal exactF;
-    CodeInterval orbel;        // orbel's interval after `orbelSteps` steps
-    std::int32_t orbelSteps;
-    int orbelSymbol;           // of step orbelSteps
-    StudentRow previous;       // the student's last row (step 0: the start, [0, 1))
-    bool previousRight;        // ... and it was right as orbel shows it
+    CodeInterval orbel;      // orbel's interval after `orbelSteps` steps
+    std::int64_t orbelSteps;
+    int orbelSymbol;         // of step orbelSteps
+    StudentRow previous;     // the student's last row (step 0: the start, low 0 and width 1)
+    bool onTrack;            // ... it was right or a slip (the start is)
 };
 
-// Starts a check. Precondition: x length from 0 to 1100 (F is then an exact
-// decimal of at most 1100 places).
+// Starts a check. Preconditions: x length from 0 to kMaxCheckedXLength,
+// result length 0 or more, p(0) from 0 to 1.
 TableCheck startTableCheck(const TableAnswers& answers);
 
 // Checks the student's next row, whose step is the row above's plus one,
@@ -68,13 +91,11 @@ TableCheck startTableCheck(const TableAnswers& answers);
 RowVerdict checkRow(TableCheck& check, const StudentRow& row);
 
 // Steps past the rows missing before step `nextStep` (greater than the row
-// above's plus one): orbel's run goes on through them, and the row above
-// becomes orbel's figures of step nextStep - 1 at eight decimals. Returns
-// orbel's symbols of the steps passed, in order.
-std::string skipMissingRows(TableCheck& check, std::int32_t nextStep);
-
-// Checks the bits line against the symbols orbel decodes (`decoded`) and the
-// student's own (`written`).
-RowVerdict checkBits(const std::string& bits, const std::string& decoded, const std::string& written);
+// above's plus one, at most the result length plus one): orbel's run goes on
+// through them, and the row above becomes orbel's figures of step
+// nextStep - 1 at eight decimals, on track. `onSymbol(context, symbol)` is
+// called with orbel's symbol of each step passed, in order.
+void skipMissingRows(TableCheck& check, std::int64_t nextStep, void (*onSymbol)(void* context, int symbol),
+                     void* context);
 
 } // namespace orbel

@@ -15,6 +15,7 @@
 
 namespace {
 
+using namespace std::string_literals;
 using orbel::testing::runTool;
 using orbel::testing::ToolOptions;
 using orbel::testing::ToolRun;
@@ -71,14 +72,15 @@ TEST(Check, Tables)
         {"a wrong low: symbol 1 starts at the boundary",
          "27 6 5 0.6\n1 0 0 0.6\n2 1 0.00 0.24\n", 1,
          "Step 1: right\n"
-         "Step 2: a mistake in low: symbol 1 takes the upper part, from the boundary: the boundary is low + width x "
-         "p(0) = 0 + 0.6 x 0.6 = 0.36, so low is 0.36\n"
-         "Step 3: a mistake in the table: it stops at step 2 of 5\n"
+         "Step 2: a mistake in low: you wrote 0.00; symbol 1 takes the upper part, from the boundary: the boundary is "
+         "low + width x p(0) = 0 + 0.6 x 0.6 = 0.36, so low is 0.36\n"
+         "Step 3: a mistake in the table: it stops at step 2, and orbel takes 5 steps (the result length)\n"
          "Summary: 1 of 5 rows right; 2 mistakes, the first at step 2 (low).\n"},
         {"a wrong width: symbol 1 takes p(1) of it",
          "27 6 2 0.6\n1 0 0 0.6\n2 1 0.36 0.36\n", 1,
          "Step 1: right\n"
-         "Step 2: a mistake in width: symbol 1 takes p(1) of the width: 0.6 x 0.4 = 0.24, so width is 0.24\n"
+         "Step 2: a mistake in width: you wrote 0.36; symbol 1 takes p(1) of the width: 0.6 x 0.4 = 0.24, so width is "
+         "0.24\n"
          "Summary: 1 of 2 rows right; 1 mistake, the first at step 2 (width).\n"},
         {"a row missing and a row too many",
          "27 6 3 0.6\n1 0 0 0.6\n3 0 0.36 0.144\n4 0 0.36 0.0864\n", 1,
@@ -90,8 +92,8 @@ TEST(Check, Tables)
          "Summary: 2 of 3 rows right; 2 mistakes, the first at step 2 (the table).\n"},
         {"bits that are neither orbel's nor the rows'",
          "27 6 2 0.6\n1 0 0 0.6\n2 1 0.36 0.24\n11\n", 1,
-         "Step 1: right\nStep 2: right\nBits: a mistake in they differ from orbel's 01 at symbol 1\n"
-         "Summary: 2 of 2 rows right; 1 mistake, the first at bits (they differ from orbel's 01 at symbol 1).\n"},
+         "Step 1: right\nStep 2: right\nBits: a mistake: they differ from orbel's 01 at symbol 1\n"
+         "Summary: 2 of 2 rows right; 1 mistake, the first at the bits.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,35 +134,81 @@ TEST(Check, TheDecimalComma)
                      "Step 1: right\nStep 2: right\nSummary: 2 of 2 rows right; no mistake.\n");
 }
 
-// Input it cannot read: the line and what was expected there, status 2,
-// nothing on standard output.
+// Input it cannot read: the line, the entry and what was expected there, on
+// standard error, status 2; the verdicts of the lines before it stay whole
+// on standard output.
 TEST(Check, InputItCannotRead)
 {
+    const std::string row1 = kAnswers + "Step 1: right\n";
     const struct {
         std::string table;
         std::vector<std::string> arguments;
         std::string line;
+        std::string out;
     } cases[] = {
-        {"", {}, "standard input: empty; line 1 should hold orbel's four answers: x, x length, result length, p(0)"},
-        {"27 6 5\n", {}, "standard input: line 1: expected orbel's four answers, x, x length, result length and p(0), "
-                         "such as 27 6 5 0.6"},
-        {"27 6 5 0.6\n1 0 0 0.6\n2 x 0.36 0.24\n", {},
-         "standard input: line 3: expected a row: the step, the symbol (0 or 1), low and width, such as 2 1 0.36 0.24 "
-         "(or, last, the bits, such as 01001)"},
+        {"", {}, "standard input: empty; it should begin with orbel's four answers, x, x length, result length and "
+                 "p(0), such as 27 6 5 0.6 (or one per line)", ""},
+        {"\n\n", {}, "standard input: empty; it should begin with orbel's four answers, x, x length, result length "
+                     "and p(0), such as 27 6 5 0.6 (or one per line)", ""},
+        {"27 6 5\n", {}, "standard input: it ends after 3 answers; it should begin with orbel's four answers, x, x "
+                         "length, result length and p(0), such as 27 6 5 0.6 (or one per line)", ""},
+        {"27 6 5 0.6 1\n", {}, "standard input: line 1: expected orbel's four answers, x, x length, result length "
+                               "and p(0), such as 27 6 5 0.6 (or one per line); found 5 entries", ""},
+        {"27.5 6 5 0.6\n", {}, "standard input: line 1: x `27.5` is not a whole number, such as 27", ""},
+        {"27 6 99999999999 0.6\n", {}, "standard input: line 1: result length `99999999999` is out of orbel's "
+                                       "range, a whole number from -2147483648 to 2147483647", ""},
+        {"27 1101 5 0.6\n", {}, "standard input: line 1: x length 1101: the check takes an x length from 0 to 1100",
+         ""},
+        {"27 6 -1 0.6\n", {}, "standard input: line 1: result length -1: a table has a result length of 0 or more", ""},
+        {"27 6 5 0.6x\n", {}, "standard input: line 1: p(0) `0.6x` is not a number, such as 0.6", ""},
+        {"27 6 5 1.5\n", {}, "standard input: line 1: p(0) `1.5` is no probability: the check takes p(0) from 0 to 1",
+         ""},
+        {"27 6 5 0." + std::string(70, '1') + "\n", {},
+         "standard input: line 1: p(0) `0.1111111111111111111111111111111111111111111111111111111111...`: the check "
+         "takes at most 64 digits before and after the point", ""},
+        {"27 6 5 0.6\n1 0 0 0.6\n2 x 0.36 0.24\n", {}, "standard input: line 3: the symbol `x` is neither 0 nor 1",
+         row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n2 1 0.36 0,0864x\n", {},
+         "standard input: line 3: the width `0,0864x` is not a number, such as 0.24", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n2 1 0..36 0.24\n", {},
+         "standard input: line 3: the low `0..36` is not a number, such as 0.36", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n2 1 0.36 0." + std::string(65, '2') + "\n", {},
+         "standard input: line 3: the width `0.2222222222222222222222222222222222222222222222222222222222...` has "
+         "more than 64 digits before or after the point",
+         row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n2.0 1 0.36 0.24\n", {},
+         "standard input: line 3: the step `2.0` is not a whole number, such as 2", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n0 1 0.36 0.24\n", {},
+         "standard input: line 3: the step `0` is no step: steps go from 1 to 2147483647", row1},
         {"27 6 5 0.6\n\n1 0 0 0.6\n1 0 0 0.6\n", {},
-         "standard input: line 4: step 1 after step 1: the steps go up one at a time"},
+         "standard input: line 4: step 1 after step 1: the steps go up one at a time", row1},
         {"27 6 5 0.6\n1 0 0 0.6 0.1\n", {},
-         "standard input: line 2: expected a row: the step, the symbol (0 or 1), low and width, such as 2 1 0.36 0.24 "
-         "(or, last, the bits, such as 01001)"},
-        {"", {"/nonexistent/table.txt"}, "cannot read /nonexistent/table.txt: No such file or directory"},
-        {"", {"--frob"}, "unknown option '--frob' (orbel-check [FILE]; --help says more)"},
-        {"", {"a", "b"}, "one table at a time: orbel-check [FILE]"},
+         "standard input: line 2: expected a row of four entries, the step, the symbol (0 or 1), low and width, such "
+         "as 2 1 0.36 0.24 (or, last, the bits, such as 01001); this line has 5",
+         kAnswers},
+        {"27 6 5 0.6\n1 0 0 0.6\n01\n2 1 0.36 0.24\n", {},
+         "standard input: line 4: the bits (line 3) come last: nothing but blank lines may follow them", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n" + std::string(5000, '0') + " 1\n", {},
+         "standard input: line 3: the bits hold `1` at place 5001: only 0 and 1, as in 01001", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n2 1 0.36 " + std::string(5000, '1') + "\n", {},
+         "standard input: line 3: longer than 4096 bytes, and not the bits: expected a row, such as 2 1 0.36 0.24",
+         row1},
+        {"27 6 5 0.6\n1 0\0 0 0.6\n"s, {},
+         "standard input: line 2: a NUL byte: the table looks like UTF-16 text (as PowerShell's > writes it); save it "
+         "as UTF-8 or ANSI text (Out-File -Encoding utf8, or Notepad's Save as)",
+         kAnswers},
+        {"\xFF\xFE" "2\0" "7\0"s, {},
+         "standard input: line 1: the table is UTF-16 text (as PowerShell's > writes it); save it as UTF-8 or ANSI "
+         "text (Out-File -Encoding utf8, or Notepad's Save as)", ""},
+        {"", {"/nonexistent/table.txt"}, "cannot read /nonexistent/table.txt: No such file or directory", ""},
+        {"", {"--frob"}, "unknown option '--frob' (orbel-check [FILE]; --help says more)", ""},
+        {"", {"a", "b"}, "one table at a time: orbel-check [FILE]", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table + (c.arguments.empty() ? "" : c.arguments[0]));
         const ToolRun r = check(c.table, c.arguments);
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.err, "orbel-check: " + c.line + "\n");
     }
 }
@@ -199,41 +247,83 @@ TEST(Check, HelpAndVersion)
     EXPECT_EQ(v.out, "orbel-check " ORBEL_VERSION "\n");
 }
 
+orbel::Decimal decimal(const std::string& text)
+{
+    const orbel::DecimalRead r = orbel::readDecimal(text.data(), text.size(), true);
+    EXPECT_EQ(r.form, orbel::DecimalForm::number) << text;
+    return r.value;
+}
+
 TEST(Decimal, Arithmetic)
 {
-    orbel::Decimal a{}, b{};
-    int places = 0;
-    bool comma = false;
-    ASSERT_TRUE(orbel::parseDecimal("0,36", a, places, comma));
-    EXPECT_TRUE(comma);
-    EXPECT_EQ(places, 2);
-    ASSERT_TRUE(orbel::parseDecimal("-1.5", b, places, comma));
-    EXPECT_FALSE(comma);
+    const orbel::Decimal a = decimal("0,36");
+    const orbel::Decimal b = decimal("-1.5");
     EXPECT_EQ(orbel::decimalText(orbel::add(a, b), 2), "-1.14");
     EXPECT_EQ(orbel::decimalText(orbel::multiply(a, b), 3), "-0.540");
     EXPECT_EQ(orbel::decimalText(orbel::subtract(b, b), 1), "0.0");
     // An exact half goes away from zero, on both sides.
-    orbel::Decimal half{};
-    ASSERT_TRUE(orbel::parseDecimal("0.125", half, places, comma));
-    EXPECT_EQ(orbel::decimalText(half, 2), "0.13");
-    ASSERT_TRUE(orbel::parseDecimal("-0.125", half, places, comma));
-    EXPECT_EQ(orbel::decimalText(half, 2), "-0.13");
-    EXPECT_EQ(orbel::decimalText(half, 0), "0"); // no sign on a zero
+    EXPECT_EQ(orbel::decimalText(decimal("0.125"), 2), "0.13");
+    EXPECT_EQ(orbel::decimalText(decimal("-0.125"), 2), "-0.13");
+    EXPECT_EQ(orbel::decimalText(decimal("-0.125"), 0), "0"); // no sign on a zero
     EXPECT_EQ(orbel::decimalText(orbel::dyadicDecimal(27, 6), 6), "0.421875");
     EXPECT_EQ(orbel::decimalText(orbel::dyadicDecimal(1, 30), 30), "0.000000000931322574615478515625");
-    orbel::Decimal x{}, y{};
-    ASSERT_TRUE(orbel::parseDecimal("0.99", x, places, comma));
-    ASSERT_TRUE(orbel::parseDecimal("1.00", y, places, comma));
-    EXPECT_EQ(orbel::unitsApart(x, y, 2), 1);
-    EXPECT_EQ(orbel::unitsApart(y, x, 2), 1);
-    EXPECT_EQ(orbel::unitsApart(x, x, 2), 0);
-    ASSERT_TRUE(orbel::parseDecimal("1.01", x, places, comma));
-    ASSERT_TRUE(orbel::parseDecimal("0.99", y, places, comma));
-    EXPECT_EQ(orbel::unitsApart(x, y, 2), 2);
-    EXPECT_EQ(orbel::compare(x, y), 1);
-    for (const char* bad : {"", "-", ".", "1.2.3", "1,2,3", "1e5", "0x1", " 1"}) {
-        EXPECT_FALSE(orbel::parseDecimal(bad, x, places, comma)) << bad;
+    EXPECT_EQ(orbel::unitsApart(decimal("0.99"), decimal("1.00"), 2), 1);
+    EXPECT_EQ(orbel::unitsApart(decimal("1.00"), decimal("0.99"), 2), 1);
+    EXPECT_EQ(orbel::unitsApart(decimal("0.99"), decimal("0.99"), 2), 0);
+    EXPECT_EQ(orbel::unitsApart(decimal("1.01"), decimal("0.99"), 2), 2);
+    EXPECT_EQ(orbel::compare(decimal("1.01"), decimal("0.99")), 1);
+}
+
+// The forms a decimal is read in: orbel's prompts' (an exponent, leading
+// zeros, a point at either end), the comma, and the bound on its digits.
+TEST(Decimal, Forms)
+{
+    const struct {
+        const char* text;
+        orbel::DecimalForm form;
+        const char* value; // at `decimals` places
+        int decimals;
+    } cases[] = {
+        {"0,36", orbel::DecimalForm::number, "0.36", 2},
+        {"6e-1", orbel::DecimalForm::number, "0.6", 1},
+        {"1E-1", orbel::DecimalForm::number, "0.1", 1},
+        {"0.60e1", orbel::DecimalForm::number, "6.0", 1},
+        {"25e+1", orbel::DecimalForm::number, "250", 0},
+        {"000000000000000000000000000000000000000000000000000000000000000000000000.5", orbel::DecimalForm::number,
+         "0.5", 1},
+        {".5", orbel::DecimalForm::number, "0.5", 1},
+        {"5.", orbel::DecimalForm::number, "5", 0},
+        {"+0.25", orbel::DecimalForm::number, "0.25", 2},
+        {"1e-64", orbel::DecimalForm::number, "0.0000000000000000000000000000000000000000000000000000000000000001", 64},
+        {"1e-65", orbel::DecimalForm::tooManyDigits, "", 0},
+        {"1e64", orbel::DecimalForm::tooManyDigits, "", 0},
+        {"1e99999999999999999999", orbel::DecimalForm::tooManyDigits, "", 0},
+        {"0.00000000000000000000000000000000000000000000000000000000000000001", orbel::DecimalForm::tooManyDigits,
+         "", 0},
+        {"", orbel::DecimalForm::notANumber, "", 0},
+        {"-", orbel::DecimalForm::notANumber, "", 0},
+        {".", orbel::DecimalForm::notANumber, "", 0},
+        {"1.2.3", orbel::DecimalForm::notANumber, "", 0},
+        {"1,2,3", orbel::DecimalForm::notANumber, "", 0},
+        {"1e", orbel::DecimalForm::notANumber, "", 0},
+        {"1e+", orbel::DecimalForm::notANumber, "", 0},
+        {"e5", orbel::DecimalForm::notANumber, "", 0},
+        {"0x1", orbel::DecimalForm::notANumber, "", 0},
+        {" 1", orbel::DecimalForm::notANumber, "", 0},
+        {"1 ", orbel::DecimalForm::notANumber, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = c.text;
+        const orbel::DecimalRead r = orbel::readDecimal(text.data(), text.size(), true);
+        EXPECT_EQ(r.form, c.form);
+        if (c.form == orbel::DecimalForm::number) {
+            EXPECT_EQ(r.decimals, c.decimals);
+            EXPECT_EQ(orbel::decimalText(r.value, c.decimals), c.value);
+        }
     }
+    // A row's figures take no exponent.
+    EXPECT_EQ(orbel::readDecimal("6e-1", 4, false).form, orbel::DecimalForm::notANumber);
 }
 
 } // namespace

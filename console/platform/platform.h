@@ -78,8 +78,9 @@ void openOwnConsole();
 //
 // prepareCommandLine: called once at start. POSIX: a standard descriptor
 //   that is closed is opened on /dev/null (so that none of the program's
-//   own descriptors takes its number), and a write to a closed pipe fails
-//   instead of ending the process. Windows: nothing.
+//   own descriptors takes its number), and a write to a closed pipe or past
+//   the file-size limit fails (EPIPE, EFBIG) instead of ending the process
+//   by a signal. Windows: nothing.
 // endCommandLineAfterClosedPipe: the reader of the output went away: the
 //   program ends at once and quietly. POSIX: by SIGPIPE (with `status`
 //   where SIGPIPE was ignored when it started). Windows: with `status`.

@@ -132,6 +132,7 @@ void prepareCommandLine()
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, nullptr);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 void endCommandLineAfterClosedPipe(int status)

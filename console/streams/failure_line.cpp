@@ -4,8 +4,8 @@
 #include "stream_io.h"
 
 #include <cstdlib>
-
 #include <cstring>
+#include <new>
 
 namespace orbel {
 
@@ -22,7 +22,27 @@ std::size_t append(char* line, std::size_t size, const char* text, std::size_t k
     return size + n;
 }
 
+// The program and status of the out-of-memory ending: set once, at start.
+const char* g_memoryProgram = "";
+int g_memoryStatus = 1;
+
+void endOutOfMemory()
+{
+    char line[kFailureLineCapacity];
+    std::size_t size = append(line, 0, g_memoryProgram, 32);
+    size = append(line, size, ": out of memory\n", 0);
+    writeAll(2, line, size);
+    std::_Exit(g_memoryStatus);
+}
+
 } // namespace
+
+void endOnMemoryExhaustion(const char* program, int status)
+{
+    g_memoryProgram = program;
+    g_memoryStatus = status;
+    std::set_new_handler(endOutOfMemory);
+}
 
 std::size_t makeFailureLine(const char* program, const char* what, int error, char* line)
 {

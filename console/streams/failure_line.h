@@ -24,6 +24,13 @@ std::size_t makeFailureLine(const char* program, const char* what, int error, ch
 // "<program>: cannot write the output: <reason>"; `status` either way.
 [[noreturn]] void endOnOutputFailure(const char* program, int error, int status);
 
+// Makes memory that runs out end the program with the line
+// "<program>: out of memory" on standard error and `status`, where an
+// allocation would otherwise fail (by an exception, or an abort where there
+// are none): operator new then calls this ending, which needs no memory.
+// `program` must live as long as the program.
+void endOnMemoryExhaustion(const char* program, int status);
+
 // Writes `size` bytes of text (a help or a version) to standard output,
 // ending as endOnOutputFailure says where that fails.
 void writeStandardOutput(const char* program, const char* text, std::size_t size, int status);

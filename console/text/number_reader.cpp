@@ -282,4 +282,19 @@ bool readWholeReal(const char* text, double& value)
     return true;
 }
 
+ReadResult readWholeInteger(const char* text, std::int32_t& value)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    InputCursor in = makeInputCursor(ByteSource{nextTextByte, &at});
+    std::int32_t read = 0;
+    const ReadResult r = readInteger(in, read);
+    if ((r != ReadResult::number && r != ReadResult::outOfRange) || in.heldCount != 0 || *at != '\0') {
+        return ReadResult::notANumber;
+    }
+    if (r == ReadResult::number) {
+        value = read;
+    }
+    return r;
+}
+
 } // namespace orbel

@@ -72,4 +72,10 @@ void dropRestOfLine(InputCursor& in);
 // nothing after it; false otherwise, value untouched.
 bool readWholeReal(const char* text, double& value);
 
+// The same for one integer: number (value written) or outOfRange where the
+// text is one integer, within or beyond the signed 32-bit range, with
+// nothing after it; notANumber otherwise. Leading zeros and a sign are
+// taken, as at a prompt: 0000027 and +27 are 27.
+ReadResult readWholeInteger(const char* text, std::int32_t& value);
+
 } // namespace orbel

@@ -1,0 +1,658 @@
+#include "check_run.h"
+
+#include "integer_text.h"
+#include "number_reader.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace orbel {
+
+namespace {
+
+constexpr int kMaxFields = 8;
+
+struct Fields {
+    const char* text[kMaxFields];
+    std::size_t size[kMaxFields];
+    int count; // kMaxFields + 1: more than kMaxFields
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+Fields fieldsOf(const char* line, std::size_t size)
+{
+    Fields f{};
+    std::size_t i = 0;
+    for (;;) {
+        while (i < size && isBlank(line[i])) {
+            ++i;
+        }
+        if (i == size) {
+            return f;
+        }
+        const std::size_t start = i;
+        while (i < size && !isBlank(line[i])) {
+            ++i;
+        }
+        if (f.count == kMaxFields) {
+            f.count += 1;
+            return f;
+        }
+        f.text[f.count] = line + start;
+        f.size[f.count] = i - start;
+        f.count += 1;
+    }
+}
+
+std::string fieldText(const Fields& f, int i)
+{
+    return std::string(f.text[i], f.size[i]);
+}
+
+// A text from the table as a message quotes it: at most 60 bytes, control
+// bytes shown as '?'.
+std::string quoted(const char* text, std::size_t size)
+{
+    constexpr std::size_t kShown = 60;
+    std::string q = "`";
+    for (std::size_t i = 0; i < size && i < kShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        q += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+    }
+    q += size > kShown ? "...`" : "`";
+    return q;
+}
+
+std::string quoted(const std::string& text)
+{
+    return quoted(text.data(), text.size());
+}
+
+bool onlyBits(const char* text, std::size_t size)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        if (text[i] != '0' && text[i] != '1') {
+            return false;
+        }
+    }
+    return size > 0;
+}
+
+bool beginsWithLetter(const Fields& f)
+{
+    const auto c = static_cast<unsigned char>(f.text[0][0]);
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+}
+
+// A whole number as orbel's prompts take it.
+ReadResult readWhole(const char* text, std::size_t size, std::int32_t& value)
+{
+    // The common form at once: up to nine digits.
+    if (size > 0 && size <= 9) {
+        std::int32_t v = 0;
+        std::size_t i = 0;
+        for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i) {
+            v = v * 10 + (text[i] - '0');
+        }
+        if (i == size) {
+            value = v;
+            return ReadResult::number;
+        }
+    }
+    const std::string z(text, size);
+    return z.find('\0') != std::string::npos ? ReadResult::notANumber : readWholeInteger(z.c_str(), value);
+}
+
+// The symbols written, a bit a step, for the first kKeptSymbols steps.
+void keepSymbol(CheckRun& run, std::int64_t step, int symbol)
+{
+    if (step > kKeptSymbols) {
+        return;
+    }
+    const std::int64_t at = step - 1;
+    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+    std::uint64_t& word = run.written[at / 64];
+    word = symbol != 0 ? word | bit : word & ~bit;
+}
+
+int keptSymbol(const CheckRun& run, std::int64_t step)
+{
+    const std::int64_t at = step - 1;
+    return static_cast<int>((run.written[at / 64] >> (at % 64)) & 1u);
+}
+
+// The bits line against orbel's symbols (decoded again from the start, as
+// the bits come) and the rows' own.
+struct BitsCheck {
+    std::uint64_t line;
+    SourceModel model;
+    double F;
+    CodeInterval interval;
+    std::int64_t resultLength;
+    std::int64_t writtenLength; // the rows' symbols, known where at most kKeptSymbols
+    std::int64_t count;         // bits read
+    std::int64_t orbelDiffers;  // the first bit (from 1) that is not orbel's symbol, 0: none yet
+    std::int64_t writtenDiffers;
+    bool ended;                 // blanks after the bits: nothing more may come
+    std::int64_t badAt;         // a byte that is no bit, at this place (from 1), 0: none
+    char bad;
+};
+
+void addBits(BitsCheck& b, const CheckRun& run, const char* text, std::size_t size)
+{
+    for (std::size_t i = 0; i < size && b.badAt == 0; ++i) {
+        const char c = text[i];
+        if (isBlank(c)) {
+            b.ended = b.count > 0;
+            continue;
+        }
+        if (b.ended || (c != '0' && c != '1')) {
+            b.badAt = b.count + 1;
+            b.bad = c;
+            return;
+        }
+        b.count += 1;
+        const int bit = c - '0';
+        if (b.count <= b.resultLength) {
+            const int symbol = decodeStep(b.model, b.F, b.interval);
+            if (b.orbelDiffers == 0 && symbol != bit) {
+                b.orbelDiffers = b.count;
+            }
+        }
+        if (b.count <= b.writtenLength && b.writtenLength <= kKeptSymbols && b.writtenDiffers == 0 &&
+            keptSymbol(run, b.count) != bit) {
+            b.writtenDiffers = b.count;
+        }
+    }
+}
+
+// orbel's symbols of a short result, for the messages.
+std::string orbelSymbols(const TableCheck& c, std::int64_t count)
+{
+    CodeInterval interval{0.0, 1.0};
+    std::string s;
+    for (std::int64_t i = 0; i < count; ++i) {
+        s += static_cast<char>('0' + decodeStep(c.model, c.F, interval));
+    }
+    return s;
+}
+
+constexpr std::int64_t kShownSymbols = 64;
+
+RowVerdict bitsVerdict(const BitsCheck& b, const TableCheck& c)
+{
+    const bool isOrbels = b.count == b.resultLength && b.orbelDiffers == 0;
+    if (isOrbels) {
+        return RowVerdict{Verdict::right, "", ""};
+    }
+    const bool shortResult = b.resultLength <= kShownSymbols;
+    const std::string orbels = shortResult ? "orbel's " + orbelSymbols(c, b.resultLength) : "orbel's symbols";
+    const bool isWritten = b.writtenLength <= kKeptSymbols && b.count == b.writtenLength && b.writtenDiffers == 0;
+    if (isWritten) {
+        return RowVerdict{Verdict::followsThrough, "",
+                          "follows through: they are your rows' symbols (" +
+                              (shortResult ? "orbel decodes " + orbelSymbols(c, b.resultLength)
+                                           : "orbel's differ from symbol " + std::to_string(b.orbelDiffers)) +
+                              ")"};
+    }
+    const std::int64_t at = b.orbelDiffers != 0 ? b.orbelDiffers
+                                                : (b.count < b.resultLength ? b.count : b.resultLength) + 1;
+    std::string why = "they differ from " + orbels + " at symbol " + std::to_string(at);
+    if (b.count != b.resultLength) {
+        why += " (" + std::to_string(b.count) + " written, " + std::to_string(b.resultLength) + " decoded)";
+    }
+    return RowVerdict{Verdict::mistake, "the bits", why};
+}
+
+struct Tally {
+    std::int64_t right;
+    std::int64_t slips;
+    std::int64_t following;
+    std::int64_t mistakes;
+    std::string firstMistake;
+};
+
+struct Report {
+    Output& out;
+    Tally tally;
+};
+
+void print(Output& out, const std::string& text)
+{
+    writeOutput(out, text.data(), text.size());
+}
+
+// "Step N: right", the common line, without building a string.
+void printRight(Output& out, std::int64_t step)
+{
+    char* at = reserveOutput(out, 64);
+    std::memcpy(at, "Step ", 5);
+    at += 5;
+    at += formatInteger(static_cast<std::int32_t>(step), at);
+    std::memcpy(at, ": right\n", 8);
+    commitOutput(out, at + 8);
+}
+
+// One verdict written, and counted where it is a row's.
+void report(Report& r, const std::string& what, const RowVerdict& v, bool isRow)
+{
+    Tally& t = r.tally;
+    switch (v.verdict) {
+    case Verdict::right:
+        t.right += isRow ? 1 : 0;
+        print(r.out, what + ": right\n");
+        return;
+    case Verdict::slip:
+        t.right += isRow ? 1 : 0;
+        t.slips += isRow ? 1 : 0;
+        print(r.out, what + ": right, " + v.why + "\n");
+        return;
+    case Verdict::followsThrough:
+        t.following += isRow ? 1 : 0;
+        print(r.out, what + ": " + v.why + "\n");
+        return;
+    case Verdict::mistake:
+        t.mistakes += 1;
+        if (t.firstMistake.empty()) {
+            t.firstMistake = what == "Bits" ? std::string("the bits")
+                                            : "step" + what.substr(4) + " (" + std::string(v.entry) + ")";
+        }
+        print(r.out, what == "Bits" ? "Bits: a mistake: " + v.why + "\n"
+                                    : what + ": a mistake in " + v.entry + ": " + v.why + "\n");
+        return;
+    }
+}
+
+std::string stepName(std::int64_t step)
+{
+    return "Step " + std::to_string(step);
+}
+
+struct Run {
+    CheckRun& run;
+    const std::string& source;
+    Report report;
+};
+
+std::string at(const Run& r)
+{
+    return r.source + ": line " + std::to_string(r.run.reader.lineNumber) + ": ";
+}
+
+CheckResult trouble(const Run& r, const std::string& what)
+{
+    return CheckResult{2, at(r) + what, false, 0};
+}
+
+CheckResult readFailure(const Run& r)
+{
+    return CheckResult{2, "", true, r.run.reader.error};
+}
+
+CheckResult noteOnLine(Run& r, const Fields& f)
+{
+    const TableReader& reader = r.run.reader;
+    if (std::memchr(reader.line, '\0', reader.lineSize) != nullptr || reader.utf16) {
+        return trouble(r, std::string(reader.utf16 && reader.lineNumber == 1
+                                          ? "the table is UTF-16 text (as PowerShell's > writes it)"
+                                          : "a NUL byte: the table looks like UTF-16 text (as PowerShell's > "
+                                            "writes it)") +
+                              "; save it as UTF-8 or ANSI text (Out-File -Encoding utf8, or Notepad's Save as)");
+    }
+    const char* end = f.count <= kMaxFields ? f.text[f.count - 1] + f.size[f.count - 1] : reader.line + reader.lineSize;
+    print(r.report.out, "Note: line " + std::to_string(reader.lineNumber) + " is no row, and is passed over: " +
+                            quoted(f.text[0], static_cast<std::size_t>(end - f.text[0])) + "\n");
+    return CheckResult{0, "", false, 0};
+}
+
+// The answers: the first four entries of the table, over one line or more.
+struct AnswersRead {
+    bool ok;
+    CheckResult trouble;
+    TableAnswers answers;
+    bool comma;
+    std::string xText; // x as written
+};
+
+constexpr char kAnswersExpected[] =
+    "orbel's four answers, x, x length, result length and p(0), such as 27 6 5 0.6 (or one per line)";
+
+AnswersRead readAnswers(Run& r)
+{
+    AnswersRead a{false, CheckResult{}, TableAnswers{}, false, std::string()};
+    std::string entries[4];
+    int count = 0;
+    TableReader& reader = r.run.reader;
+    while (count < 4) {
+        const LineStatus s = readLine(reader);
+        if (s == LineStatus::failed) {
+            a.trouble = readFailure(r);
+            return a;
+        }
+        if (s == LineStatus::end) {
+            a.trouble = CheckResult{2,
+                                    r.source + (count == 0 ? ": empty; it should begin with "
+                                                           : ": it ends after " + std::to_string(count) +
+                                                                 (count == 1 ? " answer" : " answers") +
+                                                                 "; it should begin with ") +
+                                        kAnswersExpected,
+                                    false, 0};
+            return a;
+        }
+        if (reader.lineContinues) {
+            a.trouble = trouble(r, "longer than " + std::to_string(kLineCapacity) + " bytes; expected " +
+                                       kAnswersExpected);
+            return a;
+        }
+        const Fields f = fieldsOf(reader.line, reader.lineSize);
+        if (f.count == 0) {
+            continue;
+        }
+        if (beginsWithLetter(f) || reader.utf16 || std::memchr(reader.line, '\0', reader.lineSize) != nullptr) {
+            const CheckResult note = noteOnLine(r, f);
+            if (note.status != 0) {
+                a.trouble = note;
+                return a;
+            }
+            continue;
+        }
+        if (count + f.count > 4) {
+            a.trouble = trouble(r, "expected " + std::string(kAnswersExpected) + "; found " +
+                                       (f.count > kMaxFields ? "more than 8" : std::to_string(count + f.count)) +
+                                       " entries");
+            return a;
+        }
+        for (int i = 0; i < f.count; ++i) {
+            entries[count++] = fieldText(f, i);
+        }
+    }
+    // The three whole numbers.
+    const char* names[3] = {"x", "x length", "result length"};
+    std::int32_t* values[3] = {&a.answers.x, &a.answers.xLength, &a.answers.resultLength};
+    for (int i = 0; i < 3; ++i) {
+        const ReadResult w = readWhole(entries[i].data(), entries[i].size(), *values[i]);
+        if (w == ReadResult::outOfRange) {
+            a.trouble = trouble(r, std::string(names[i]) + " " + quoted(entries[i]) +
+                                       " is out of orbel's range, a whole number from -2147483648 to 2147483647");
+            return a;
+        }
+        if (w != ReadResult::number) {
+            a.trouble = trouble(r, std::string(names[i]) + " " + quoted(entries[i]) +
+                                       " is not a whole number, such as " + (i == 0 ? "27" : i == 1 ? "6" : "5"));
+            return a;
+        }
+    }
+    if (a.answers.xLength < 0 || a.answers.xLength > kMaxCheckedXLength) {
+        a.trouble = trouble(r, "x length " + std::to_string(a.answers.xLength) + ": the check takes an x length from 0 to " +
+                                   std::to_string(kMaxCheckedXLength));
+        return a;
+    }
+    if (a.answers.resultLength < 0) {
+        a.trouble = trouble(r, "result length " + std::to_string(a.answers.resultLength) +
+                                   ": a table has a result length of 0 or more");
+        return a;
+    }
+    // p(0), as written and as orbel reads it.
+    const std::string& p0 = entries[3];
+    const DecimalRead exact = readDecimal(p0.data(), p0.size(), true);
+    std::string point = p0;
+    for (char& c : point) {
+        c = c == ',' ? '.' : c;
+    }
+    double value = 0.0;
+    if (exact.form == DecimalForm::tooManyDigits) {
+        a.trouble = trouble(r, "p(0) " + quoted(p0) + ": the check takes at most " +
+                                   std::to_string(kMaxDecimalDigits) + " digits before and after the point");
+        return a;
+    }
+    if (exact.form != DecimalForm::number || point.find('\0') != std::string::npos ||
+        !readWholeReal(point.c_str(), value)) {
+        a.trouble = trouble(r, "p(0) " + quoted(p0) + " is not a number, such as 0.6");
+        return a;
+    }
+    if (!(value >= 0.0 && value <= 1.0)) {
+        a.trouble = trouble(r, "p(0) " + quoted(p0) + " is no probability: the check takes p(0) from 0 to 1");
+        return a;
+    }
+    a.answers.p0 = value;
+    a.answers.p0Exact = exact.value;
+    a.answers.p0Text = p0;
+    a.comma = exact.comma;
+    a.xText = entries[0];
+    a.ok = true;
+    return a;
+}
+
+void printAnswers(Run& r, const AnswersRead& a, const TableCheck& check)
+{
+    Output& out = r.report.out;
+    const TableAnswers& t = a.answers;
+    const std::string F = decimalText(check.exactF, check.exactF.scale);
+    print(out, "Answers: x = " + std::to_string(t.x) + ", x length = " + std::to_string(t.xLength) +
+                   ", result length = " + std::to_string(t.resultLength) + ", p(0) = " + t.p0Text + "; F = " +
+                   std::to_string(t.x) + "/2^" + std::to_string(t.xLength) + " = " + F + "\n");
+    if (a.comma) {
+        std::string point = t.p0Text;
+        point[point.find(',')] = '.';
+        const std::string before = t.p0Text.substr(0, t.p0Text.find(','));
+        const bool digitBefore = before.find_first_of("0123456789") != std::string::npos;
+        print(out, "Note: orbel itself reads p(0) with a point only: type " + point + " there, as " + t.p0Text +
+                       (digitBefore ? " reads as " + before + "." : " is no number to it (it asks again).") + "\n");
+    }
+    const bool below = t.x < 0;
+    const bool above = !below && t.xLength < 31 && t.x >= (std::int32_t{1} << t.xLength);
+    if (below || above) {
+        const bool binary = onlyBits(a.xText.data(), a.xText.size());
+        print(out, "Note: x = " + std::to_string(t.x) + (below ? " is below 0" : " is not below 2^" +
+                                                                                   std::to_string(t.xLength)) +
+                       ", so F = " + F + (below ? " is below 0" : " is not below 1") +
+                       ", where no code lies: x is the code's value in decimal" +
+                       (above && binary ? " (" + a.xText + " looks like binary)" : "") + ".\n");
+    }
+}
+
+enum class RowForm { row, bits, passed };
+
+struct RowRead {
+    RowForm form;
+    CheckResult trouble; // status 2 where the line cannot be read
+    StudentRow row;
+};
+
+RowRead readRow(Run& r, const Fields& f)
+{
+    RowRead rr{RowForm::row, CheckResult{0, "", false, 0}, StudentRow{}};
+    if (f.count != 4) {
+        rr.trouble = trouble(r, "expected a row of four entries, the step, the symbol (0 or 1), low and width, "
+                                "such as 2 1 0.36 0.24 (or, last, the bits, such as 01001); this line has " +
+                                    (f.count > kMaxFields ? std::string("more than 8") : std::to_string(f.count)));
+        return rr;
+    }
+    std::int32_t step = 0;
+    const ReadResult s = readWhole(f.text[0], f.size[0], step);
+    if (s == ReadResult::notANumber) {
+        rr.trouble = trouble(r, "the step " + quoted(f.text[0], f.size[0]) + " is not a whole number, such as 2");
+        return rr;
+    }
+    if (s != ReadResult::number || step < 1) {
+        rr.trouble = trouble(r, "the step " + quoted(f.text[0], f.size[0]) + " is no step: steps go from 1 to 2147483647");
+        return rr;
+    }
+    rr.row.step = step;
+    if (f.size[1] != 1 || (f.text[1][0] != '0' && f.text[1][0] != '1')) {
+        rr.trouble = trouble(r, "the symbol " + quoted(f.text[1], f.size[1]) + " is neither 0 nor 1");
+        return rr;
+    }
+    rr.row.symbol = f.text[1][0] - '0';
+    const char* names[2] = {"low", "width"};
+    Figure* figures[2] = {&rr.row.low, &rr.row.width};
+    for (int i = 0; i < 2; ++i) {
+        const FigureRead fr = readFigure(f.text[2 + i], f.size[2 + i]);
+        if (fr.form == DecimalForm::tooManyDigits) {
+            rr.trouble = trouble(r, std::string("the ") + names[i] + " " + quoted(f.text[2 + i], f.size[2 + i]) +
+                                        " has more than " + std::to_string(kMaxDecimalDigits) +
+                                        " digits before or after the point");
+            return rr;
+        }
+        if (fr.form != DecimalForm::number) {
+            rr.trouble = trouble(r, std::string("the ") + names[i] + " " + quoted(f.text[2 + i], f.size[2 + i]) +
+                                        " is not a number, such as " + (i == 0 ? "0.36" : "0.24"));
+            return rr;
+        }
+        *figures[i] = fr.figure;
+    }
+    return rr;
+}
+
+void keepSymbolOf(void* context, int symbol)
+{
+    auto* k = static_cast<std::pair<CheckRun*, std::int64_t>*>(context);
+    k->second += 1;
+    keepSymbol(*k->first, k->second, symbol);
+}
+
+} // namespace
+
+CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& sourceName, Output& out)
+{
+    openTableReader(run.reader, source);
+    TableReader& reader = run.reader;
+    Run r{run, sourceName, Report{out, Tally{}}};
+    const AnswersRead a = readAnswers(r);
+    if (!a.ok) {
+        return a.trouble;
+    }
+    TableCheck check = startTableCheck(a.answers);
+    printAnswers(r, a, check);
+
+    const std::int64_t resultLength = a.answers.resultLength;
+    std::int64_t lastStep = 0;
+    bool beyond = false;      // a row past the result length was met
+    std::uint64_t bitsLine = 0;
+    BitsCheck bits{};
+    for (;;) {
+        const LineStatus s = readLine(reader);
+        if (s == LineStatus::failed) {
+            return readFailure(r);
+        }
+        if (s == LineStatus::end) {
+            break;
+        }
+        const Fields f = fieldsOf(reader.line, reader.lineSize);
+        if (f.count == 0 && !reader.lineContinues) {
+            continue;
+        }
+        if (bitsLine != 0) {
+            if (f.count > 0 && beginsWithLetter(f)) {
+                const CheckResult note = noteOnLine(r, f);
+                if (note.status != 0) {
+                    return note;
+                }
+                continue;
+            }
+            return trouble(r, "the bits (line " + std::to_string(bitsLine) +
+                                  ") come last: nothing but blank lines may follow them");
+        }
+        const bool bitsBegin = f.count >= 1 && onlyBits(f.text[0], f.size[0]) &&
+                               (f.count == 1 || reader.lineContinues);
+        if (bitsBegin) {
+            bitsLine = reader.lineNumber;
+            bits = BitsCheck{bitsLine, check.model, check.F, CodeInterval{0.0, 1.0}, resultLength,
+                             lastStep < resultLength ? lastStep : resultLength, 0, 0, 0, false, 0, 0};
+            addBits(bits, run, reader.line, reader.lineSize);
+            while (reader.lineContinues && bits.badAt == 0) {
+                const LineStatus more = readMoreOfLine(reader);
+                if (more == LineStatus::failed) {
+                    return readFailure(r);
+                }
+                addBits(bits, run, reader.line, reader.lineSize);
+            }
+            if (bits.badAt != 0) {
+                return trouble(r, "the bits hold " + quoted(&bits.bad, 1) + " at place " +
+                                      std::to_string(bits.badAt) + ": only 0 and 1, as in 01001");
+            }
+            continue;
+        }
+        if (reader.lineContinues) {
+            return trouble(r, "longer than " + std::to_string(kLineCapacity) +
+                                  " bytes, and not the bits: expected a row, such as 2 1 0.36 0.24");
+        }
+        if (beginsWithLetter(f) || std::memchr(reader.line, '\0', reader.lineSize) != nullptr) {
+            const CheckResult note = noteOnLine(r, f);
+            if (note.status != 0) {
+                return note;
+            }
+            continue;
+        }
+        const RowRead rr = readRow(r, f);
+        if (rr.trouble.status != 0) {
+            return rr.trouble;
+        }
+        const StudentRow& row = rr.row;
+        if (row.step <= lastStep) {
+            return trouble(r, "step " + std::to_string(row.step) + " after step " + std::to_string(lastStep) +
+                                  ": the steps go up one at a time");
+        }
+        if (row.step > resultLength) {
+            if (!beyond) {
+                report(r.report, stepName(row.step),
+                       RowVerdict{Verdict::mistake, "the table's length",
+                                  "orbel takes " + std::to_string(resultLength) +
+                                      " steps (the result length), and stops there"},
+                       false);
+            }
+            beyond = true;
+            lastStep = row.step;
+            continue;
+        }
+        if (row.step > lastStep + 1) {
+            std::string missing = "no row for step";
+            missing += row.step > lastStep + 2 ? "s " + std::to_string(lastStep + 1) + " to " +
+                                                     std::to_string(row.step - 1)
+                                               : " " + std::to_string(lastStep + 1);
+            missing += " (the next rows are checked from orbel's figures before them)";
+            report(r.report, stepName(lastStep + 1), RowVerdict{Verdict::mistake, "the table", missing}, false);
+            std::pair<CheckRun*, std::int64_t> kept{&run, lastStep};
+            skipMissingRows(check, row.step, keepSymbolOf, &kept);
+        }
+        const RowVerdict v = checkRow(check, row);
+        if (v.verdict == Verdict::right) {
+            r.report.tally.right += 1;
+            printRight(out, row.step);
+        } else {
+            report(r.report, stepName(row.step), v, true);
+        }
+        keepSymbol(run, row.step, row.symbol);
+        lastStep = row.step;
+    }
+    if (lastStep < resultLength) {
+        report(r.report, stepName(lastStep + 1),
+               RowVerdict{Verdict::mistake, "the table",
+                          (lastStep == 0 ? std::string("it has no rows") : "it stops at step " + std::to_string(lastStep)) +
+                              ", and orbel takes " + std::to_string(resultLength) + " steps (the result length)"},
+               false);
+    }
+    if (bitsLine != 0) {
+        report(r.report, "Bits", bitsVerdict(bits, check), false);
+    }
+    const Tally& t = r.report.tally;
+    std::string summary = "Summary: " + std::to_string(t.right) + " of " + std::to_string(resultLength) + " rows right";
+    if (t.slips > 0) {
+        summary += " (" + std::to_string(t.slips) + " with a rounding slip)";
+    }
+    if (t.following > 0) {
+        summary += ", " + std::to_string(t.following) + " following through";
+    }
+    summary += t.mistakes == 0 ? "; no mistake.\n"
+                               : "; " + std::to_string(t.mistakes) + (t.mistakes == 1 ? " mistake" : " mistakes") +
+                                     ", the first at " + t.firstMistake + ".\n";
+    print(out, summary);
+    // Status 0 only where every verdict is right or a slip.
+    return CheckResult{t.mistakes == 0 && t.following == 0 ? 0 : 1, "", false, 0};
+}
+
+} // namespace orbel
