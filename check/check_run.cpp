@@ -18,9 +18,14 @@ struct Fields {
     int count; // kMaxFields + 1: more than kMaxFields
 };
 
+// Blank, tab, carriage return, vertical tab, form feed.
+constexpr bool kBlank[256] = {false, false, false, false, false, false, false, false, false, true, false, true, true,
+                              true, false, false, false, false, false, false, false, false, false, false, false,
+                              false, false, false, false, false, false, false, true};
+
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+    return kBlank[static_cast<unsigned char>(c)];
 }
 
 Fields fieldsOf(const char* line, std::size_t size)
@@ -465,7 +470,9 @@ struct RowRead {
 
 RowRead readRow(Run& r, const Fields& f)
 {
-    RowRead rr{RowForm::row, CheckResult{0, "", false, 0}, StudentRow{}};
+    RowRead rr;
+    rr.form = RowForm::row;
+    rr.trouble = CheckResult{0, std::string(), false, 0};
     if (f.count != 4) {
         rr.trouble = trouble(r, "expected a row of four entries, the step, the symbol (0 or 1), low and width, "
                                 "such as 2 1 0.36 0.24 (or, last, the bits, such as 01001); this line has " +
@@ -474,6 +481,7 @@ RowRead readRow(Run& r, const Fields& f)
     }
     std::int32_t step = 0;
     const ReadResult s = readWhole(f.text[0], f.size[0], step);
+    rr.row.symbol = 0;
     if (s == ReadResult::notANumber) {
         rr.trouble = trouble(r, "the step " + quoted(f.text[0], f.size[0]) + " is not a whole number, such as 2");
         return rr;
@@ -520,6 +528,7 @@ void keepSymbolOf(void* context, int symbol)
 CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& sourceName, Output& out)
 {
     openTableReader(run.reader, source);
+    startTraceRows(run.rows);
     TableReader& reader = run.reader;
     Run r{run, sourceName, Report{out, Tally{}}};
     const AnswersRead a = readAnswers(r);
@@ -541,6 +550,15 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
         }
         if (s == LineStatus::end) {
             break;
+        }
+        // The common row at once: as orbel prints it.
+        if (bitsLine == 0 && !reader.lineContinues && !beyond && lastStep == check.orbelSteps &&
+            checkOrbelsRow(check, run.rows, reader.line, reader.lineSize)) {
+            lastStep = check.orbelSteps;
+            r.report.tally.right += 1;
+            printRight(out, lastStep);
+            keepSymbol(run, lastStep, check.orbelSymbol);
+            continue;
         }
         const Fields f = fieldsOf(reader.line, reader.lineSize);
         if (f.count == 0 && !reader.lineContinues) {

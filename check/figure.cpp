@@ -28,7 +28,9 @@ void dropSignOfZero(Figure& f)
 
 FigureRead readFigure(const char* text, std::size_t size)
 {
-    FigureRead r{DecimalForm::notANumber, Figure{}, false};
+    FigureRead r; // its figure is written only where the text is one
+    r.form = DecimalForm::notANumber;
+    r.comma = false;
     std::size_t i = 0;
     bool negative = false;
     if (i < size && (text[i] == '+' || text[i] == '-')) {
@@ -110,9 +112,14 @@ Figure orbelFigure(double value, int decimals)
     assert(value > -1e64 && value < 1e64);
     char text[kFixedTextCapacity];
     const char* end = formatFixed(value, decimals, text);
-    const FigureRead r = readFigure(text, static_cast<std::size_t>(end - text));
-    assert(r.form == DecimalForm::number);
-    return r.figure;
+    // formatFixed's text is already the canonical one, but for the sign of
+    // a negative value shown as zeros.
+    Figure f;
+    f.size = static_cast<std::uint8_t>(end - text);
+    f.decimals = static_cast<std::uint8_t>(decimals);
+    std::memcpy(f.text, text, f.size);
+    dropSignOfZero(f);
+    return f;
 }
 
 int firstSignificantPlace(const Figure& figure)

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace orbel {
@@ -51,15 +52,7 @@ Figure orbelFigure(double value, int decimals);
 
 inline bool sameFigure(const Figure& a, const Figure& b)
 {
-    if (a.size != b.size) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size; ++i) {
-        if (a.text[i] != b.text[i]) {
-            return false;
-        }
-    }
-    return true;
+    return a.size == b.size && std::memcmp(a.text, b.text, a.size) == 0;
 }
 
 // The place after the point of the figure's first significant digit: 0

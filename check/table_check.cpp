@@ -1,6 +1,7 @@
 #include "table_check.h"
 
 #include <cassert>
+#include <cstring>
 
 namespace orbel {
 
@@ -164,7 +165,18 @@ RuleRow ruleFrom(const TableCheck& c, const StudentRow& row)
     return r;
 }
 
+// The row above in `previous`, where it was orbel's as orbel prints it.
+void keepOrbelsRow(TableCheck& c)
+{
+    if (c.previousIsOrbels) {
+        c.previous = StudentRow{c.orbelSteps, c.orbelSymbol, orbelFigure(c.orbel.low, kShownDecimals),
+                                orbelFigure(c.orbel.width, kShownDecimals)};
+        c.previousIsOrbels = false;
+    }
+}
+
 } // namespace
+
 
 TableCheck startTableCheck(const TableAnswers& answers)
 {
@@ -182,8 +194,34 @@ TableCheck startTableCheck(const TableAnswers& answers)
     return c;
 }
 
+bool checkOrbelsRow(TableCheck& c, TraceRowWriter& rows, const char* line, std::size_t size)
+{
+    const std::int64_t step = c.orbelSteps + 1;
+    if (step > c.answers.resultLength) {
+        return false;
+    }
+    CodeInterval next = c.orbel;
+    const int symbol = decodeStep(c.model, c.F, next);
+    const char* end =
+        writeTraceRow(rows, DecodeStep{static_cast<std::int32_t>(step), symbol, next.low, next.width}, c.orbelRow);
+    const auto rowSize = static_cast<std::size_t>(end - c.orbelRow) - 1; // without its line feed
+    if (size != rowSize && !(size == rowSize + 1 && line[rowSize] == '\r')) {
+        return false;
+    }
+    if (std::memcmp(line, c.orbelRow, rowSize) != 0) {
+        return false;
+    }
+    c.orbel = next;
+    c.orbelSteps = step;
+    c.orbelSymbol = symbol;
+    c.previousIsOrbels = true;
+    c.onTrack = true;
+    return true;
+}
+
 RowVerdict checkRow(TableCheck& c, const StudentRow& row)
 {
+    keepOrbelsRow(c);
     assert(row.step == c.previous.step + 1 && row.step <= c.answers.resultLength);
     c.orbelSymbol = decodeStep(c.model, c.F, c.orbel);
     c.orbelSteps += 1;
@@ -334,14 +372,14 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
 void skipMissingRows(TableCheck& c, std::int64_t nextStep, void (*onSymbol)(void* context, int symbol),
                      void* context)
 {
+    keepOrbelsRow(c);
     assert(nextStep > c.previous.step + 1 && nextStep <= std::int64_t{c.answers.resultLength} + 1);
     while (c.orbelSteps < nextStep - 1) {
         c.orbelSymbol = decodeStep(c.model, c.F, c.orbel);
         c.orbelSteps += 1;
         onSymbol(context, c.orbelSymbol);
     }
-    c.previous = StudentRow{nextStep - 1, c.orbelSymbol, orbelFigure(c.orbel.low, kShownDecimals),
-                            orbelFigure(c.orbel.width, kShownDecimals)};
+    c.previousIsOrbels = true;
     c.onTrack = true;
 }
 

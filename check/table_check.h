@@ -33,6 +33,7 @@
 #include "figure.h"
 
 #include "decoder.h"
+#include "trace_row.h"
 
 #include <cstdint>
 #include <string>
@@ -80,6 +81,8 @@ struct TableCheck {
     int orbelSymbol;         // of step orbelSteps
     StudentRow previous;     // the student's last row (step 0: the start, low 0 and width 1)
     bool onTrack;            // ... it was right or a slip (the start is)
+    bool previousIsOrbels;   // ... it was orbel's row of step orbelSteps as orbel prints it (not kept in `previous`)
+    char orbelRow[kTraceRowCapacity];
 };
 
 // Starts a check. Preconditions: x length from 0 to kMaxCheckedXLength,
@@ -89,6 +92,16 @@ TableCheck startTableCheck(const TableAnswers& answers);
 // Checks the student's next row, whose step is the row above's plus one,
 // and at most the result length.
 RowVerdict checkRow(TableCheck& check, const StudentRow& row);
+
+// The same for a row written exactly as orbel prints it, which is how a
+// student's own decoder, or orbel itself, writes it: the `size` bytes at
+// `line` (without the line feed; a carriage return may end them), where the
+// row above was that of orbel's last step (orbelSteps). Where they are
+// orbel's row of the next step, the step is taken, the row is
+// right and becomes the row above, and the result is true; for any other
+// line it is false, and nothing has changed. `rows` is the caller's writer
+// of orbel's rows, used for nothing else.
+bool checkOrbelsRow(TableCheck& check, TraceRowWriter& rows, const char* line, std::size_t size);
 
 // Steps past the rows missing before step `nextStep` (greater than the row
 // above's plus one, at most the result length plus one): orbel's run goes on
