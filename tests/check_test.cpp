@@ -15,10 +15,32 @@
 
 namespace {
 
+// The sanitizers' runtime maps terabytes of shadow memory at start.
+constexpr bool kUnderSanitizers =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
 using namespace std::string_literals;
 using orbel::testing::runTool;
 using orbel::testing::ToolOptions;
 using orbel::testing::ToolRun;
+
+// orbel itself, given its answers.
+ToolRun orbelRun(const std::string& answers)
+{
+    ToolOptions o;
+    o.input = answers;
+    return runTool(o);
+}
 
 ToolRun check(const std::string& table, const std::vector<std::string>& arguments = {})
 {
@@ -121,6 +143,194 @@ TEST(Check, TheTieIsExplained)
               "Step 2: follows through: it is what the rule makes from your row above, low 0.5 and width 0.5 (orbel "
               "shows symbol 1, low 0.3, width 0.25)\n"
               "Summary: 0 of 2 rows right, 1 following through; 1 mistake, the first at step 1 (the symbol).\n");
+}
+
+// Tables that an earlier checker passed or blamed wrongly: each is a mistake
+// now, put where it is.
+TEST(Check, NoWrongTablePasses)
+{
+    const struct {
+        const char* name;
+        std::string table;
+        std::string report; // after the answers line
+    } cases[] = {
+        {"low not moved at step 2, written without decimals",
+         "27 6 5 0.6\n1 0 0 0.6\n2 1 0 0.24\n3 1 0.144 0.096\n4 1 0.2016 0.0384\n5 1 0.22464 0.01536\n",
+         "Step 1: right\n"
+         "Step 2: a mistake in low: too few decimals: you wrote 0, and orbel's low 0.36 needs at least 1 decimal to "
+         "be seen\n"
+         "Step 3: follows through: it is what the rule makes from your row above, low 0 and width 0.24 (orbel shows "
+         "symbol 0, low 0.360, width 0.144)\n"
+         "Step 4: follows through: it is what the rule makes from your row above, low 0.144 and width 0.096 (orbel "
+         "shows symbol 0, low 0.3600, width 0.0864)\n"
+         "Step 5: follows through: it is what the rule makes from your row above, low 0.2016 and width 0.0384 (orbel "
+         "shows symbol 1, low 0.41184, width 0.03456)\n"
+         "Summary: 1 of 5 rows right, 3 following through; 1 mistake, the first at step 2 (low).\n"},
+        {"every figure a whole number",
+         "27 6 5 0.6\n1 0 0 1\n2 1 0 0\n3 0 0 0\n4 0 0 0\n5 1 0 0\n",
+         "Step 1: a mistake in width: too few decimals: you wrote 1, and orbel's width 0.6 needs at least 1 decimal to "
+         "be seen\n"
+         "Step 2: a mistake in low: too few decimals: you wrote 0, and the rule's low 0.6 needs at least 1 decimal to "
+         "be seen\n"
+         "Step 3: follows through: it is what the rule makes from your row above, low 0 and width 0 (orbel shows "
+         "symbol 0, low 0.36, width 0.144)\n"
+         "Step 4: follows through: it is what the rule makes from your row above, low 0 and width 0 (orbel shows "
+         "symbol 0, low 0.36, width 0.0864)\n"
+         "Step 5: follows through: it is what the rule makes from your row above, low 0 and width 0 (orbel shows "
+         "symbol 1, low 0.41184, width 0.03456)\n"
+         "Summary: 0 of 5 rows right, 3 following through; 2 mistakes, the first at step 1 (width).\n"},
+        {"a symbol decided by the student's own rounding",
+         "3 5 5 0.5\n1 0 0.00 0.50\n2 0 0.00 0.25\n3 0 0.00 0.13\n4 1 0.06 0.06\n5 1 0.09 0.03\n00011\n",
+         "Step 1: right\nStep 2: right\nStep 3: right\nStep 4: right\n"
+         "Step 5: a mistake in the symbol: your figures, rounded to 2 decimals, cannot tell: the boundary from your "
+         "row above, 0.06 + 0.06 x 0.5 = 0.09, and F = 0.09375 differ by less than the rounding; carry more "
+         "decimals (orbel's symbol is 0)\n"
+         "Bits: follows through: they are your rows' symbols (orbel decodes 00010)\n"
+         "Summary: 4 of 5 rows right; 1 mistake, the first at step 5 (the symbol).\n"},
+        {"the symbol right, the width wrong: the width is blamed",
+         "3 5 5 0.5\n1 0 0.00 0.50\n2 0 0.00 0.25\n3 0 0.00 0.13\n4 1 0.06 0.06\n5 0 0.06 0.05\n",
+         "Step 1: right\nStep 2: right\nStep 3: right\nStep 4: right\n"
+         "Step 5: a mistake in width: you wrote 0.05; symbol 0 takes p(0) of the width: 0.06 x 0.5 = 0.03, so width "
+         "is 0.03\n"
+         "Summary: 4 of 5 rows right; 1 mistake, the first at step 5 (width).\n"},
+        {"rounding carried on, two units from orbel's",
+         "2 2 5 0.5\n1 0 0.00 0.50\n2 1 0.25 0.25\n3 1 0.38 0.13\n4 1 0.45 0.07\n5 1 0.49 0.04\n",
+         "Step 1: right\nStep 2: right\nStep 3: right\n"
+         "Step 4: right, a rounding slip, one unit in the last decimal: low 0.45 (orbel shows 0.44) and width 0.07 "
+         "(orbel shows 0.06)\n"
+         "Step 5: a mistake in low: you wrote 0.49, what the rule makes from your rounded row above, but orbel's low "
+         "is 0.46875, 0.47 at 2 decimals: the rounding of the rows above has carried on; carry more decimals\n"
+         "Summary: 4 of 5 rows right (1 with a rounding slip); 1 mistake, the first at step 5 (low).\n"},
+        {"low and width exchanged",
+         "27 6 1 0.6\n1 0 0.6 0\n",
+         "Step 1: a mistake in low and width: they are exchanged: you wrote low 0.6 and width 0, and orbel's low is 0 "
+         "and its width 0.6\n"
+         "Summary: 0 of 1 rows right; 1 mistake, the first at step 1 (low and width).\n"},
+        {"the upper end in place of the width",
+         "27 6 2 0.6\n1 0 0 0.6\n2 1 0.36 0.6\n",
+         "Step 1: right\n"
+         "Step 2: a mistake in width: this looks like low and high: you wrote 0.6, the interval's upper end, low + "
+         "width, where orbel's rows give the width, 0.24\n"
+         "Summary: 1 of 2 rows right; 1 mistake, the first at step 2 (width).\n"},
+        {"bits that stop short",
+         "27 6 2 0.6\n1 0 0 0.6\n2 1 0.36 0.24\n0\n",
+         "Step 1: right\nStep 2: right\n"
+         "Bits: a mistake: they differ from orbel's 01 at symbol 2 (1 written, 2 decoded)\n"
+         "Summary: 2 of 2 rows right; 1 mistake, the first at the bits.\n"},
+        {"no rows at all", "27 6 5 0.6\n",
+         "Step 1: a mistake in the table: it has no rows, and orbel takes 5 steps (the result length)\n"
+         "Summary: 0 of 5 rows right; 1 mistake, the first at step 1 (the table).\n"},
+        {"the longest result, no rows, a bit", "27 6 2147483647 0.6\n0\n",
+         "Step 1: a mistake in the table: it has no rows, and orbel takes 2147483647 steps (the result length)\n"
+         "Bits: a mistake: they differ from orbel's symbols at symbol 2 (1 written, 2147483647 decoded)\n"
+         "Summary: 0 of 2147483647 rows right; 2 mistakes, the first at step 1 (the table).\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r = check(c.table);
+        EXPECT_EQ(r.status, c.report.find("; no mistake.") == std::string::npos ? 1 : 0);
+        EXPECT_EQ(r.err, "");
+        const std::string answersText = r.out.substr(0, r.out.find('\n') + 1);
+        EXPECT_EQ(answersText.rfind("Answers: ", 0), 0u);
+        EXPECT_EQ(r.out.substr(answersText.size()), c.report);
+    }
+}
+
+// A figure written as orbel prints it is right, even where it shows only
+// zeros; the same width with fewer decimals cannot be checked.
+TEST(Check, OrbelsEightDecimalsAlwaysCount)
+{
+    const ToolRun trace = orbelRun("27\n6\n32\n0.5\n");
+    std::string rows;
+    std::size_t at = 0;
+    while ((at = trace.out.find("\n", at)) != std::string::npos && at + 1 < trace.out.size()) {
+        const std::size_t end = trace.out.find('\n', at + 1);
+        const std::string line = trace.out.substr(at + 1, end - at - 1);
+        if (line.find("    0.") != std::string::npos) {
+            rows += line + "\n";
+        }
+        at = end;
+    }
+    ASSERT_NE(rows.find("30   1    0.42187500    0.00000000\n"), std::string::npos) << trace.out;
+    const ToolRun r = check("27 6 32 0.5\n" + rows);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Summary: 32 of 32 rows right; no mistake.\n"), std::string::npos) << r.out;
+    const ToolRun shortRow = check("1 1 1 0.25\n1 1 0.3 0.8\n");
+    EXPECT_EQ(shortRow.status, 0) << shortRow.out;
+    const ToolRun zeros = check("27 6 32 0.5\n" + rows.substr(0, rows.find("29 ")) + "29 1 0.421875 0.0000000\n");
+    EXPECT_EQ(zeros.status, 1);
+    EXPECT_NE(zeros.out.find("Step 29: a mistake in width: too few decimals: you wrote 0.0000000, and orbel's width "
+                             "0.00000000 needs all 8 decimals that orbel prints to be seen\n"),
+              std::string::npos)
+        << zeros.out;
+}
+
+// What orbel's prompts take, orbel's own lines and files of other editors.
+TEST(Check, ReadsWhatOrbelReads)
+{
+    const std::string rows = "1 0 0 0.6\n2 1 0.36 0.24\n";
+    const std::string right = "Step 1: right\nStep 2: right\nSummary: 2 of 2 rows right; no mistake.\n";
+    const struct {
+        const char* name;
+        std::string table;
+        std::string out;
+    } cases[] = {
+        {"leading zeros and signs", "0000000000027 +6 00002 +.6\n" + rows,
+         "Answers: x = 27, x length = 6, result length = 2, p(0) = +.6; F = 27/2^6 = 0.421875\n" + right},
+        {"an exponent", "27 6 2 6e-1\n" + rows,
+         "Answers: x = 27, x length = 6, result length = 2, p(0) = 6e-1; F = 27/2^6 = 0.421875\n" + right},
+        {"one answer per line, as orbel-encode --answers prints them", "27\n6\n2\n0.6\n" + rows,
+         "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n" + right},
+        {"a UTF-8 byte-order mark, as Notepad writes", "\xEF\xBB\xBF" "27 6 2 0.6\r\n1 0 0 0.6\r\n2 1 0,36 0,24\r\n",
+         "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n" + right},
+        {"a header of words", "27 6 2 0.6\nStep  Symbol  Low  Width\n\xD0\xA8\xD0\xB0\xD0\xB3 x\n" + rows,
+         "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n"
+         "Note: line 2 is no row, and is passed over: `Step  Symbol  Low  Width`\n"
+         "Note: line 3 is no row, and is passed over: `\xD0\xA8\xD0\xB0\xD0\xB3 x`\n" + right},
+        {"p(0) with a comma before any digit", "27 6 2 ,6\n" + rows,
+         "Answers: x = 27, x length = 6, result length = 2, p(0) = ,6; F = 27/2^6 = 0.421875\n"
+         "Note: orbel itself reads p(0) with a point only: type .6 there, as ,6 is no number to it (it asks again).\n" +
+             right},
+        {"x typed in binary", "011011 6 1 0.6\n1 1 0.6 0.4\n",
+         "Answers: x = 11011, x length = 6, result length = 1, p(0) = 0.6; F = 11011/2^6 = 172.046875\n"
+         "Note: x = 11011 is not below 2^6, so F = 172.046875 is not below 1, where no code lies: x is the code's "
+         "value in decimal (011011 looks like binary).\n"
+         "Step 1: right\nSummary: 1 of 1 rows right; no mistake.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun r = check(c.table);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+// orbel's whole run under its answers is a table: its banner, prompts,
+// model, F and result lines are passed over, its rows and bits checked;
+// and orbel-encode's answers, one per line, begin one.
+TEST(Check, OrbelsOwnRunIsATable)
+{
+    const ToolRun run = orbelRun("27\n6\n5\n0.6\n");
+    ASSERT_EQ(run.status, 0);
+    const ToolRun r = check("27 6 5 0.6\n" + run.out);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Note: line 2 is no row, and is passed over: `Orbel 1.0 - binary arithmetic decoder`\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Step 5: right\nNote: line 12 is no row, and is passed over: `Result: Length: 5; Bits:`\n"
+                         "Bits: right\nSummary: 5 of 5 rows right; no mistake.\n"),
+              std::string::npos)
+        << r.out;
+    ToolOptions encode;
+    encode.program = ORBEL_ENCODE_PATH;
+    encode.arguments = {"--answers", "01001", "0.6"};
+    const ToolRun answers = runTool(encode);
+    ASSERT_EQ(answers.status, 0);
+    const ToolRun table = check(answers.out + "1 0 0 0.6\n2 1 0.36 0.24\n3 0 0.36 0.144\n4 0 0.36 0.0864\n"
+                                              "5 1 0.41184 0.03456\n01001\n");
+    EXPECT_EQ(table.status, 0) << answers.out << table.out;
 }
 
 // The decimal comma, on every line: read, and orbel's own need of the point
@@ -236,6 +446,139 @@ TEST(Check, StreamFailures)
         EXPECT_EQ(g.status, signal ? 128 + SIGPIPE : 2);
         EXPECT_EQ(g.err, "");
     }
+}
+
+// orbel's rows of a heavy trace (every row differs), as its own run prints
+// them, and its bits line.
+struct Trace {
+    std::string rows;
+    std::string bits;
+};
+
+Trace heavyTrace(int steps)
+{
+    const ToolRun run = orbelRun("1073741823\n30\n" + std::to_string(steps) + "\n1e-7\n");
+    Trace t;
+    std::size_t at = run.out.find("\n 1   ");
+    const std::size_t end = run.out.find("Result: ");
+    if (at == std::string::npos || end == std::string::npos) {
+        ADD_FAILURE() << run.out.substr(0, 500);
+        return t;
+    }
+    t.rows = run.out.substr(at + 1, end - at - 1);
+    t.bits = run.out.substr(run.out.find('\n', end) + 1);
+    return t;
+}
+
+// The same rows as a student writes them: one blank between the entries.
+std::string studentRows(const std::string& rows)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < rows.size()) {
+        const std::size_t end = rows.find('\n', at);
+        std::string line = rows.substr(at, end - at);
+        std::string plain;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] != ' ' || (!plain.empty() && plain.back() != ' ')) {
+                plain += line[i];
+            }
+        }
+        out += plain + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+std::string rightLines(int from, int to)
+{
+    std::string lines;
+    for (int i = from; i <= to; ++i) {
+        lines += "Step " + std::to_string(i) + ": right\n";
+    }
+    return lines;
+}
+
+// A long table is checked as it is read: a line it cannot read after
+// thousands of rows leaves every verdict before it whole; a bits line of any
+// length is compared as it comes.
+TEST(Check, LongTables)
+{
+    const Trace trace = heavyTrace(100000);
+    ASSERT_EQ(trace.bits.size(), 100000u); // the last line, without a line end
+    const std::string answers = "1073741823 30 100000 1e-7\n";
+    const std::string answersLine = "Answers: x = 1073741823, x length = 30, result length = 100000, p(0) = 1e-7; F = "
+                                    "1073741823/2^30 = 0.999999999068677425384521484375\n";
+    const std::string first5000 = trace.rows.substr(0, trace.rows.find("\n5001 ") + 1);
+    for (const std::string& rows : {first5000, studentRows(first5000)}) {
+        const ToolRun r = check(answers + rows + "5001 1 0.99999999 0.0000x\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "orbel-check: standard input: line 5002: the width `0.0000x` is not a number, such as 0.24\n");
+        EXPECT_TRUE(r.out == answersLine + rightLines(1, 5000)) << r.out.size();
+    }
+    const std::string summary = "Summary: 100000 of 100000 rows right; no mistake.\n";
+    const ToolRun whole = check(answers + trace.rows + trace.bits);
+    EXPECT_EQ(whole.status, 0);
+    EXPECT_TRUE(whole.out == answersLine + rightLines(1, 100000) + "Bits: right\n" + summary) << whole.out.size();
+    std::string flipped = trace.bits;
+    flipped[69999] = flipped[69999] == '0' ? '1' : '0';
+    const ToolRun wrong = check(answers + studentRows(trace.rows) + flipped);
+    EXPECT_EQ(wrong.status, 1);
+    EXPECT_TRUE(wrong.out == answersLine + rightLines(1, 100000) +
+                                 "Bits: a mistake: they differ from orbel's symbols at symbol 70000\n"
+                                 "Summary: 100000 of 100000 rows right; 1 mistake, the first at the bits.\n")
+        << wrong.out.substr(wrong.out.size() - 300);
+}
+
+// The limits a system sets: the file-size limit is told as a failed write;
+// memory that runs out, wherever it does, is one line and status 2, never an
+// abort.
+TEST(Check, ResourceLimits)
+{
+    const Trace trace = heavyTrace(5000);
+    const std::string table = "1073741823 30 5000 1e-7\n" + trace.rows;
+    ToolOptions limited;
+    limited.program = ORBEL_CHECK_PATH;
+    limited.input = table;
+    limited.outputKind = orbel::testing::OutputKind::file;
+    limited.fileSizeLimit = 10000;
+    ASSERT_NE(std::signal(SIGXFSZ, SIG_DFL), SIG_ERR); // what the tool inherits
+    const ToolRun f = runTool(limited);
+    EXPECT_EQ(f.status, 2) << "not 128 + SIGXFSZ";
+    EXPECT_EQ(f.err, "orbel-check: cannot write the output: File too large\n");
+
+    if (kUnderSanitizers) {
+        GTEST_SKIP() << "the sanitizers' runtime needs more address space than the limits tried";
+    }
+    ToolOptions o;
+    o.program = ORBEL_CHECK_PATH;
+    o.input = table;
+    const ToolRun full = runTool(o);
+    ASSERT_EQ(full.status, 0);
+    int outOfMemory = 0;
+    int done = 0;
+    for (long long kib = 4000; kib <= 12000; kib += 20) {
+        o.addressSpaceLimit = kib * 1024;
+        const ToolRun r = runTool(o);
+        SCOPED_TRACE(kib);
+        if (r.status == 127 && r.out.empty()) {
+            continue; // the system's loader could not start the program (its own status)
+        }
+        if (r.status == 2) {
+            ++outOfMemory;
+            EXPECT_EQ(r.err, "orbel-check: out of memory\n");
+            EXPECT_EQ(full.out.rfind(r.out, 0), 0u) << "what was written is the start of the report";
+        } else {
+            ++done;
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(r.out == full.out);
+        }
+    }
+    // Between the loader's limit and enough, some limit lets the program
+    // start but not allocate: the ending was met for real.
+    EXPECT_GT(outOfMemory, 0);
+    EXPECT_GT(done, 0);
 }
 
 TEST(Check, HelpAndVersion)

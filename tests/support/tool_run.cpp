@@ -94,6 +94,10 @@ void readToEnd(int fd, std::string& text)
         const rlimit limit{static_cast<rlim_t>(o.fileSizeLimit), static_cast<rlim_t>(o.fileSizeLimit)};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
+    if (o.addressSpaceLimit >= 0) {
+        const rlimit limit{static_cast<rlim_t>(o.addressSpaceLimit), static_cast<rlim_t>(o.addressSpaceLimit)};
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
     if (o.stackLimit >= 0) {
         const rlimit limit{static_cast<rlim_t>(o.stackLimit), static_cast<rlim_t>(o.stackLimit)};
         ::setrlimit(RLIMIT_STACK, &limit);

@@ -46,6 +46,7 @@ struct ToolOptions {
     int readPauseMs = 0;                  // pipe: pause after each read
     long long fileSizeLimit = -1;         // RLIMIT_FSIZE, bytes
     long long stackLimit = -1;            // RLIMIT_STACK, bytes
+    long long addressSpaceLimit = -1;     // RLIMIT_AS (ulimit -v), bytes
     std::vector<std::string> environment; // NAME=VALUE added to the tool's
     std::string preload;                  // a library for LD_PRELOAD
     bool pipeSignal = false;              // SIGPIPE at its default action in the tool, as a shell leaves it (else ignored)
