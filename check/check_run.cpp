@@ -516,11 +516,20 @@ RowRead readRow(Run& r, const Fields& f)
     return rr;
 }
 
-void keepSymbolOf(void* context, int symbol)
+// The symbols of rows passed over, kept as far as any are.
+struct KeptSteps {
+    CheckRun* run;
+    std::int64_t last; // the step of the last symbol kept
+};
+
+void keepSymbolsOf(void* context, int symbol, std::int64_t count)
 {
-    auto* k = static_cast<std::pair<CheckRun*, std::int64_t>*>(context);
-    k->second += 1;
-    keepSymbol(*k->first, k->second, symbol);
+    auto* k = static_cast<KeptSteps*>(context);
+    const std::int64_t end = k->last + count;
+    for (std::int64_t step = k->last + 1; step <= end && step <= kKeptSymbols; ++step) {
+        keepSymbol(*k->run, step, symbol);
+    }
+    k->last = end;
 }
 
 } // namespace
@@ -634,8 +643,8 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
                                                : " " + std::to_string(lastStep + 1);
             missing += " (the next rows are checked from orbel's figures before them)";
             report(r.report, stepName(lastStep + 1), RowVerdict{Verdict::mistake, "the table", missing}, false);
-            std::pair<CheckRun*, std::int64_t> kept{&run, lastStep};
-            skipMissingRows(check, row.step, keepSymbolOf, &kept);
+            KeptSteps kept{&run, lastStep};
+            skipMissingRows(check, row.step, keepSymbolsOf, &kept);
         }
         const RowVerdict v = checkRow(check, row);
         if (v.verdict == Verdict::right) {

@@ -369,15 +369,21 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
     return RowVerdict{Verdict::mistake, "the row", "it is neither orbel's nor what the rule makes from " + from};
 }
 
-void skipMissingRows(TableCheck& c, std::int64_t nextStep, void (*onSymbol)(void* context, int symbol),
-                     void* context)
+void skipMissingRows(TableCheck& c, std::int64_t nextStep,
+                     void (*onSymbols)(void* context, int symbol, std::int64_t count), void* context)
 {
     keepOrbelsRow(c);
     assert(nextStep > c.previous.step + 1 && nextStep <= std::int64_t{c.answers.resultLength} + 1);
     while (c.orbelSteps < nextStep - 1) {
+        const CodeInterval before = c.orbel;
         c.orbelSymbol = decodeStep(c.model, c.F, c.orbel);
         c.orbelSteps += 1;
-        onSymbol(context, c.orbelSymbol);
+        onSymbols(context, c.orbelSymbol, 1);
+        if (c.orbel.low == before.low && c.orbel.width == before.width) {
+            // Settled: from the same interval every later step is the same.
+            onSymbols(context, c.orbelSymbol, nextStep - 1 - c.orbelSteps);
+            c.orbelSteps = nextStep - 1;
+        }
     }
     c.previousIsOrbels = true;
     c.onTrack = true;

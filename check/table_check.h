@@ -106,9 +106,11 @@ bool checkOrbelsRow(TableCheck& check, TraceRowWriter& rows, const char* line, s
 // Steps past the rows missing before step `nextStep` (greater than the row
 // above's plus one, at most the result length plus one): orbel's run goes on
 // through them, and the row above becomes orbel's figures of step
-// nextStep - 1 at eight decimals, on track. `onSymbol(context, symbol)` is
-// called with orbel's symbol of each step passed, in order.
-void skipMissingRows(TableCheck& check, std::int64_t nextStep, void (*onSymbol)(void* context, int symbol),
-                     void* context);
+// nextStep - 1 at eight decimals, on track. `onSymbols(context, symbol,
+// count)` is called with orbel's symbols of the steps passed, in order, as
+// runs of `count` (0 or more) equal ones. Where orbel's interval stops
+// changing (a step that leaves it as it was), the rest is passed at once.
+void skipMissingRows(TableCheck& check, std::int64_t nextStep,
+                     void (*onSymbols)(void* context, int symbol, std::int64_t count), void* context);
 
 } // namespace orbel

@@ -220,6 +220,11 @@ TEST(Check, NoWrongTablePasses)
         {"no rows at all", "27 6 5 0.6\n",
          "Step 1: a mistake in the table: it has no rows, and orbel takes 5 steps (the result length)\n"
          "Summary: 0 of 5 rows right; 1 mistake, the first at step 1 (the table).\n"},
+        {"the longest result, its last row alone", "27 6 2147483647 0.6\n2147483647 1 0.421875 0\n",
+         "Step 1: a mistake in the table: no row for steps 1 to 2147483646 (the next rows are checked from orbel's "
+         "figures before them)\n"
+         "Step 2147483647: right\n"
+         "Summary: 1 of 2147483647 rows right; 1 mistake, the first at step 1 (the table).\n"},
         {"the longest result, no rows, a bit", "27 6 2147483647 0.6\n0\n",
          "Step 1: a mistake in the table: it has no rows, and orbel takes 2147483647 steps (the result length)\n"
          "Bits: a mistake: they differ from orbel's symbols at symbol 2 (1 written, 2147483647 decoded)\n"
