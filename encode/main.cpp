@@ -172,6 +172,8 @@ Message readMessage(const char* argument)
     } else {
         // Read in blocks: a message may be long.
         static char block[65536];
+        constexpr unsigned char kByteOrderMark[3] = {0xEF, 0xBB, 0xBF};
+        bool markSoFar = true; // every byte so far was the mark's
         std::int64_t at = 0;
         for (;;) {
             int error = 0;
@@ -185,6 +187,16 @@ Message readMessage(const char* argument)
             for (long i = 0; i < got; ++i) {
                 const char byte = block[i];
                 ++at;
+                // A UTF-8 byte-order mark at the start (Notepad writes one)
+                // is passed over; a part of one is no bit.
+                if (at <= 3 && markSoFar && static_cast<unsigned char>(byte) == kByteOrderMark[at - 1]) {
+                    continue;
+                }
+                if (markSoFar && at > 1 && at <= 3) {
+                    usageError("the message on standard input must be the characters 0 and 1 alone (byte 1 is "
+                               "another)");
+                }
+                markSoFar = false;
                 if (byte == '0' || byte == '1') {
                     if (message.length == kLongest) {
                         usageError("the message on standard input is longer than orbel's result length can be, "

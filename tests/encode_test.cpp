@@ -65,6 +65,11 @@ TEST(Encode, AnswersAloneAndTheMessageFromStandardInput)
     EXPECT_EQ(b.status, 0);
     EXPECT_EQ(b.err, "");
     EXPECT_EQ(b.out, "7\n4\n5\n6e-1\n");
+    // A UTF-8 byte-order mark before the message, as Notepad saves it.
+    const ToolRun c = encode({"--answers", "-", "0.6"}, "\xEF\xBB\xBF" "01001\r\n");
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.err, "");
+    EXPECT_EQ(c.out, "7\n4\n5\n0.6\n");
 }
 
 // A code's x fits its length, so that F lies in [0, 1) as a code
@@ -122,6 +127,8 @@ TEST(Encode, UsageErrors)
         {{"", "0.6"}, "", "BITS must hold at least one symbol, such as 01001"},
         {{"-", "0.6"}, " \n", "BITS must hold at least one symbol, such as 01001"},
         {{"-", "0.6"}, "01\n2\n", "the message on standard input must be the characters 0 and 1 alone (byte 4 is another)"},
+        {{"-", "0.6"}, "\xEF\xBB" "01", "the message on standard input must be the characters 0 and 1 alone (byte 1 is another)"},
+        {{"-", "0.6"}, "0\xEF\xBB\xBF" "1", "the message on standard input must be the characters 0 and 1 alone (byte 2 is another)"},
         {{"01001", "0,6"}, "", "P0 must be a number above 0 and below 1, such as 0.6, written with a point, as orbel reads it (not '0,6')"},
         {{"01001", "0"}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not '0')"},
         {{"01001", "1"}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not '1')"},
