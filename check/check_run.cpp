@@ -532,6 +532,16 @@ void keepSymbolsOf(void* context, int symbol, std::int64_t count)
     k->last = end;
 }
 
+// A row found right by one of the quick checks: counted, said, its symbol
+// kept.
+void rightAtOnce(Run& r, CheckRun& run, const TableCheck& check, std::int64_t& lastStep)
+{
+    lastStep = check.orbelSteps;
+    r.report.tally.right += 1;
+    printRight(r.report.out, lastStep);
+    keepSymbol(run, lastStep, check.orbelSymbol);
+}
+
 } // namespace
 
 CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& sourceName, Output& out)
@@ -560,17 +570,22 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
         if (s == LineStatus::end) {
             break;
         }
-        // The common row at once: as orbel prints it.
-        if (bitsLine == 0 && !reader.lineContinues && !beyond && lastStep == check.orbelSteps &&
-            checkOrbelsRow(check, run.rows, reader.line, reader.lineSize)) {
-            lastStep = check.orbelSteps;
-            r.report.tally.right += 1;
-            printRight(out, lastStep);
-            keepSymbol(run, lastStep, check.orbelSymbol);
+        // The common rows at once: orbel's own, and those written as orbel
+        // writes its figures.
+        const bool mayBeOrbels = bitsLine == 0 && !reader.lineContinues && !beyond && lastStep == check.orbelSteps;
+        if (mayBeOrbels && checkOrbelsLine(check, run.rows, reader.line, reader.lineSize)) {
+            rightAtOnce(r, run, check, lastStep);
             continue;
         }
         const Fields f = fieldsOf(reader.line, reader.lineSize);
         if (f.count == 0 && !reader.lineContinues) {
+            continue;
+        }
+        if (mayBeOrbels && f.count == 4 &&
+            checkOrbelsRow(check, run.rows,
+                           RowFields{{f.text[0], f.text[1], f.text[2], f.text[3]},
+                                     {f.size[0], f.size[1], f.size[2], f.size[3]}})) {
+            rightAtOnce(r, run, check, lastStep);
             continue;
         }
         if (bitsLine != 0) {

@@ -194,28 +194,90 @@ TableCheck startTableCheck(const TableAnswers& answers)
     return c;
 }
 
-bool checkOrbelsRow(TableCheck& c, TraceRowWriter& rows, const char* line, std::size_t size)
+namespace {
+
+// orbel's row of the next step, written once into c.orbelRow: its size
+// without the line feed, 0 past the result length.
+std::size_t nextOrbelRow(TableCheck& c, TraceRowWriter& rows)
 {
     const std::int64_t step = c.orbelSteps + 1;
     if (step > c.answers.resultLength) {
-        return false;
+        return 0;
     }
-    CodeInterval next = c.orbel;
-    const int symbol = decodeStep(c.model, c.F, next);
-    const char* end =
-        writeTraceRow(rows, DecodeStep{static_cast<std::int32_t>(step), symbol, next.low, next.width}, c.orbelRow);
-    const auto rowSize = static_cast<std::size_t>(end - c.orbelRow) - 1; // without its line feed
-    if (size != rowSize && !(size == rowSize + 1 && line[rowSize] == '\r')) {
-        return false;
+    if (c.nextStep != step) {
+        c.next = c.orbel;
+        c.nextSymbol = decodeStep(c.model, c.F, c.next);
+        const char* end = writeTraceRow(
+            rows, DecodeStep{static_cast<std::int32_t>(step), c.nextSymbol, c.next.low, c.next.width}, c.orbelRow);
+        c.orbelRowSize = static_cast<std::size_t>(end - c.orbelRow) - 1;
+        c.nextStep = step;
     }
-    if (std::memcmp(line, c.orbelRow, rowSize) != 0) {
-        return false;
-    }
-    c.orbel = next;
-    c.orbelSteps = step;
-    c.orbelSymbol = symbol;
+    return c.orbelRowSize;
+}
+
+// The next step taken, its row right as orbel prints it.
+void takeOrbelsRow(TableCheck& c)
+{
+    c.orbel = c.next;
+    c.orbelSteps = c.nextStep;
+    c.orbelSymbol = c.nextSymbol;
     c.previousIsOrbels = true;
     c.onTrack = true;
+}
+
+// The next entry of orbel's row text at `at`, past the blanks before it.
+std::size_t entryOf(const char* row, std::size_t& at, const char*& entry)
+{
+    while (row[at] == ' ') {
+        ++at;
+    }
+    entry = row + at;
+    const std::size_t start = at;
+    while (row[at] != ' ' && row[at] != '\n') {
+        ++at;
+    }
+    return at - start;
+}
+
+} // namespace
+
+bool checkOrbelsLine(TableCheck& c, TraceRowWriter& rows, const char* line, std::size_t size)
+{
+    // A quick look first: orbel's rows have three blanks between the step
+    // and the symbol.
+    std::size_t at = 0;
+    while (at < size && line[at] == ' ') {
+        ++at;
+    }
+    while (at < size && line[at] >= '0' && line[at] <= '9') {
+        ++at;
+    }
+    if (size < at + 4 || std::memcmp(line + at, "   ", 3) != 0 || line[at + 3] == ' ') {
+        return false;
+    }
+    const std::size_t rowSize = nextOrbelRow(c, rows);
+    if (rowSize == 0 || (size != rowSize && !(size == rowSize + 1 && line[rowSize] == '\r')) ||
+        std::memcmp(line, c.orbelRow, rowSize) != 0) {
+        return false;
+    }
+    takeOrbelsRow(c);
+    return true;
+}
+
+bool checkOrbelsRow(TableCheck& c, TraceRowWriter& rows, const RowFields& row)
+{
+    if (nextOrbelRow(c, rows) == 0) {
+        return false;
+    }
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char* entry = nullptr;
+        const std::size_t size = entryOf(c.orbelRow, at, entry);
+        if (size != row.size[i] || std::memcmp(entry, row.text[i], size) != 0) {
+            return false;
+        }
+    }
+    takeOrbelsRow(c);
     return true;
 }
 

@@ -82,6 +82,12 @@ struct TableCheck {
     StudentRow previous;     // the student's last row (step 0: the start, low 0 and width 1)
     bool onTrack;            // ... it was right or a slip (the start is)
     bool previousIsOrbels;   // ... it was orbel's row of step orbelSteps as orbel prints it (not kept in `previous`)
+    // orbel's next step, where it has been looked at for a row as orbel
+    // prints it, and that row's text (orbelRowSize bytes and a line feed).
+    std::int64_t nextStep;
+    CodeInterval next;
+    int nextSymbol;
+    std::size_t orbelRowSize;
     char orbelRow[kTraceRowCapacity];
 };
 
@@ -93,15 +99,25 @@ TableCheck startTableCheck(const TableAnswers& answers);
 // and at most the result length.
 RowVerdict checkRow(TableCheck& check, const StudentRow& row);
 
-// The same for a row written exactly as orbel prints it, which is how a
-// student's own decoder, or orbel itself, writes it: the `size` bytes at
-// `line` (without the line feed; a carriage return may end them), where the
-// row above was that of orbel's last step (orbelSteps). Where they are
-// orbel's row of the next step, the step is taken, the row is
-// right and becomes the row above, and the result is true; for any other
-// line it is false, and nothing has changed. `rows` is the caller's writer
-// of orbel's rows, used for nothing else.
-bool checkOrbelsRow(TableCheck& check, TraceRowWriter& rows, const char* line, std::size_t size);
+// A row's four entries as written: the step, the symbol, low and width.
+struct RowFields {
+    const char* text[4];
+    std::size_t size[4];
+};
+
+// The same check for a row whose entries are written as orbel prints them
+// (the step without leading zeros, low and width with eight decimals), as
+// orbel's own rows are and most decoders' output: where the row above was
+// that of orbel's last step (orbelSteps) and the entries are orbel's of the
+// next step, the step is taken, the row is right and becomes the row above,
+// and the result is true; otherwise it is false, and nothing that a later
+// check sees has changed. `rows` is the caller's writer of orbel's rows,
+// used for nothing else.
+bool checkOrbelsRow(TableCheck& check, TraceRowWriter& rows, const RowFields& row);
+
+// The same for a whole line (without its line feed; a carriage return may
+// end it) that is orbel's row exactly, blanks and all: one comparison.
+bool checkOrbelsLine(TableCheck& check, TraceRowWriter& rows, const char* line, std::size_t size);
 
 // Steps past the rows missing before step `nextStep` (greater than the row
 // above's plus one, at most the result length plus one): orbel's run goes on
