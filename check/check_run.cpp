@@ -3,6 +3,7 @@
 #include "integer_text.h"
 #include "number_reader.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -18,14 +19,49 @@ struct Fields {
     int count; // kMaxFields + 1: more than kMaxFields
 };
 
-// Blank, tab, carriage return, vertical tab, form feed.
-constexpr bool kBlank[256] = {false, false, false, false, false, false, false, false, false, true, false, true, true,
-                              true, false, false, false, false, false, false, false, false, false, false, false,
-                              false, false, false, false, false, false, false, true};
+// Blank, tab, carriage return, vertical tab, form feed; and the lead bytes
+// of the blanks of UTF-8 that editors and web pages put between columns.
+constexpr unsigned char kBlank = 1;
+constexpr unsigned char kMaybeBlank = 2;
+constexpr auto kByteKinds = [] {
+    struct Kinds {
+        unsigned char kind[256];
+    } k{};
+    for (const unsigned char c : {' ', '\t', '\r', '\v', '\f'}) {
+        k.kind[c] = kBlank;
+    }
+    for (const int c : {0xC2, 0xE2, 0xEF}) {
+        k.kind[c] = kMaybeBlank;
+    }
+    return k;
+}();
+
+// The length of the blank at line[i], 0 where there is none: one byte, or
+// the no-break space (C2 A0), the figure and narrow no-break spaces (E2 80
+// 87, E2 80 AF) and the byte-order mark (EF BB BF).
+std::size_t blankAt(const char* line, std::size_t size, std::size_t i)
+{
+    const auto kind = kByteKinds.kind[static_cast<unsigned char>(line[i])];
+    if (kind != kMaybeBlank) {
+        return kind;
+    }
+    const auto* b = reinterpret_cast<const unsigned char*>(line + i);
+    const std::size_t left = size - i;
+    if (left >= 2 && b[0] == 0xC2 && b[1] == 0xA0) {
+        return 2;
+    }
+    if (left >= 3 && b[0] == 0xE2 && b[1] == 0x80 && (b[2] == 0x87 || b[2] == 0xAF)) {
+        return 3;
+    }
+    if (left >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        return 3;
+    }
+    return 0;
+}
 
 bool isBlank(char c)
 {
-    return kBlank[static_cast<unsigned char>(c)];
+    return kByteKinds.kind[static_cast<unsigned char>(c)] == kBlank;
 }
 
 Fields fieldsOf(const char* line, std::size_t size)
@@ -33,14 +69,14 @@ Fields fieldsOf(const char* line, std::size_t size)
     Fields f{};
     std::size_t i = 0;
     for (;;) {
-        while (i < size && isBlank(line[i])) {
-            ++i;
+        for (std::size_t n = 0; i < size && (n = blankAt(line, size, i)) != 0;) {
+            i += n;
         }
         if (i == size) {
             return f;
         }
         const std::size_t start = i;
-        while (i < size && !isBlank(line[i])) {
+        while (i < size && blankAt(line, size, i) == 0) {
             ++i;
         }
         if (f.count == kMaxFields) {
@@ -90,7 +126,46 @@ bool onlyBits(const char* text, std::size_t size)
 bool beginsWithLetter(const Fields& f)
 {
     const auto c = static_cast<unsigned char>(f.text[0][0]);
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+    // A letter of ASCII, or the lead byte of a letter of another alphabet
+    // (C2 begins symbols and blanks, not letters).
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC3 && c <= 0xF4);
+}
+
+bool beginsWith(const Fields& f, int i, const char* text)
+{
+    const std::size_t n = std::strlen(text);
+    return f.size[i] >= n && std::memcmp(f.text[i], text, n) == 0;
+}
+
+bool isField(const Fields& f, int i, const char* text)
+{
+    return f.size[i] == std::strlen(text) && beginsWith(f, i, text);
+}
+
+bool isComment(const Fields& f)
+{
+    return beginsWith(f, 0, "#") || beginsWith(f, 0, "//") || beginsWith(f, 0, "--") || beginsWith(f, 0, ";");
+}
+
+// One of the lines orbel itself prints about its rows: the banner, the
+// prompts (with the first model line after them), the model and F, a
+// prompt's request to answer again, the decoding error and the result line.
+bool isOrbelsOwnLine(const Fields& f)
+{
+    const int n = f.count; // kMaxFields + 1 where more: the first kMaxFields are there
+    if (n >= 3 && isField(f, 0, "Input") && isField(f, 1, "x") && isField(f, 2, "(dec):")) {
+        return true;
+    }
+    if (n > kMaxFields) {
+        return false;
+    }
+    return (isField(f, 0, "Orbel") && n >= 4 && isField(f, n - 3, "binary") && isField(f, n - 2, "arithmetic") &&
+            isField(f, n - 1, "decoder")) ||
+           (n == 2 && (isField(f, 0, "p(1):") || isField(f, 0, "q(0):") || isField(f, 0, "q(1):"))) ||
+           (n == 3 && isField(f, 0, "F") && isField(f, 1, "=")) ||
+           (n >= 2 && isField(f, 0, "Please") && isField(f, 1, "enter")) ||
+           (n == 2 && isField(f, 0, "Decoding") && isField(f, 1, "error!")) ||
+           (n == 4 && isField(f, 0, "Result:") && isField(f, 1, "Length:") && isField(f, 3, "Bits:"));
 }
 
 // A whole number as orbel's prompts take it.
@@ -142,7 +217,6 @@ struct BitsCheck {
     std::int64_t count;         // bits read
     std::int64_t orbelDiffers;  // the first bit (from 1) that is not orbel's symbol, 0: none yet
     std::int64_t writtenDiffers;
-    bool ended;                 // blanks after the bits: nothing more may come
     std::int64_t badAt;         // a byte that is no bit, at this place (from 1), 0: none
     char bad;
 };
@@ -152,10 +226,9 @@ void addBits(BitsCheck& b, const CheckRun& run, const char* text, std::size_t si
     for (std::size_t i = 0; i < size && b.badAt == 0; ++i) {
         const char c = text[i];
         if (isBlank(c)) {
-            b.ended = b.count > 0;
             continue;
         }
-        if (b.ended || (c != '0' && c != '1')) {
+        if (c != '0' && c != '1') {
             b.badAt = b.count + 1;
             b.bad = c;
             return;
@@ -272,6 +345,12 @@ void report(Report& r, const std::string& what, const RowVerdict& v, bool isRow)
     }
 }
 
+// "1 step", "5 steps".
+std::string counted(std::int64_t n, const char* noun)
+{
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 std::string stepName(std::int64_t step)
 {
     return "Step " + std::to_string(step);
@@ -293,24 +372,52 @@ CheckResult trouble(const Run& r, const std::string& what)
     return CheckResult{2, at(r) + what, false, 0};
 }
 
+// The same at an earlier line.
+CheckResult troubleAt(const Run& r, std::uint64_t line, const std::string& what)
+{
+    return CheckResult{2, r.source + ": line " + std::to_string(line) + ": " + what, false, 0};
+}
+
 CheckResult readFailure(const Run& r)
 {
     return CheckResult{2, "", true, r.run.reader.error};
 }
 
-CheckResult noteOnLine(Run& r, const Fields& f)
+// Whether the line is one that is no row, answers or bits: passed over with
+// a note (a comment; a header of words alone; after the answers, one of
+// orbel's own lines), or trouble (a file of another encoding; a line that
+// begins with a word and holds figures, which may be labelled answers,
+// rows or bits that would otherwise go unchecked). `passed` says whether
+// it was passed over.
+CheckResult passOver(Run& r, const Fields& f, bool afterAnswers, bool& passed)
 {
+    passed = false;
     const TableReader& reader = r.run.reader;
-    if (std::memchr(reader.line, '\0', reader.lineSize) != nullptr || reader.utf16) {
+    if (std::memchr(reader.line, '\0', reader.lineSize) != nullptr || (reader.utf16 && reader.lineNumber == 1)) {
         return trouble(r, std::string(reader.utf16 && reader.lineNumber == 1
                                           ? "the table is UTF-16 text (as PowerShell's > writes it)"
                                           : "a NUL byte: the table looks like UTF-16 text (as PowerShell's > "
                                             "writes it)") +
                               "; save it as UTF-8 or ANSI text (Out-File -Encoding utf8, or Notepad's Save as)");
     }
+    const bool comment = isComment(f);
+    if (!comment && !beginsWithLetter(f)) {
+        return CheckResult{0, "", false, 0};
+    }
     const char* end = f.count <= kMaxFields ? f.text[f.count - 1] + f.size[f.count - 1] : reader.line + reader.lineSize;
+    const std::string text = quoted(f.text[0], static_cast<std::size_t>(end - f.text[0]));
+    const bool figures = std::find_if(f.text[0], end, [](char c) { return c >= '0' && c <= '9'; }) != end;
+    if (!comment && figures && isOrbelsOwnLine(f) && !afterAnswers) {
+        return trouble(r, "this is orbel's own output, " + text +
+                              "; the table begins with the four answers typed into orbel, such as 27 6 5 0.6");
+    }
+    if (!comment && figures && !isOrbelsOwnLine(f)) {
+        return trouble(r, text + " begins with a word and holds figures: write the answers, the rows and the bits "
+                                 "as numbers alone, such as 2 1 0.36 0.24 (a line of words alone is passed over)");
+    }
+    passed = true;
     print(r.report.out, "Note: line " + std::to_string(reader.lineNumber) + " is no row, and is passed over: " +
-                            quoted(f.text[0], static_cast<std::size_t>(end - f.text[0])) + "\n");
+                            text + "\n");
     return CheckResult{0, "", false, 0};
 }
 
@@ -330,6 +437,7 @@ AnswersRead readAnswers(Run& r)
 {
     AnswersRead a{false, CheckResult{}, TableAnswers{}, false, std::string()};
     std::string entries[4];
+    std::uint64_t lines[4] = {};
     int count = 0;
     TableReader& reader = r.run.reader;
     while (count < 4) {
@@ -357,13 +465,20 @@ AnswersRead readAnswers(Run& r)
         if (f.count == 0) {
             continue;
         }
-        if (beginsWithLetter(f) || reader.utf16 || std::memchr(reader.line, '\0', reader.lineSize) != nullptr) {
-            const CheckResult note = noteOnLine(r, f);
-            if (note.status != 0) {
-                a.trouble = note;
-                return a;
-            }
+        bool passed = false;
+        const CheckResult note = passOver(r, f, false, passed);
+        if (note.status != 0) {
+            a.trouble = note;
+            return a;
+        }
+        if (passed) {
             continue;
+        }
+        const void* carriageReturn = std::memchr(reader.line, '\r', reader.lineSize);
+        if (carriageReturn != nullptr && carriageReturn < static_cast<const void*>(f.text[f.count - 1])) {
+            a.trouble = trouble(r, "its lines end in a carriage return alone (as on old Macs): save the table with "
+                                   "line feeds (LF or CR LF)");
+            return a;
         }
         if (count + f.count > 4) {
             a.trouble = trouble(r, "expected " + std::string(kAnswersExpected) + "; found " +
@@ -372,6 +487,7 @@ AnswersRead readAnswers(Run& r)
             return a;
         }
         for (int i = 0; i < f.count; ++i) {
+            lines[count] = reader.lineNumber;
             entries[count++] = fieldText(f, i);
         }
     }
@@ -381,23 +497,23 @@ AnswersRead readAnswers(Run& r)
     for (int i = 0; i < 3; ++i) {
         const ReadResult w = readWhole(entries[i].data(), entries[i].size(), *values[i]);
         if (w == ReadResult::outOfRange) {
-            a.trouble = trouble(r, std::string(names[i]) + " " + quoted(entries[i]) +
+            a.trouble = troubleAt(r, lines[i], std::string(names[i]) + " " + quoted(entries[i]) +
                                        " is out of orbel's range, a whole number from -2147483648 to 2147483647");
             return a;
         }
         if (w != ReadResult::number) {
-            a.trouble = trouble(r, std::string(names[i]) + " " + quoted(entries[i]) +
+            a.trouble = troubleAt(r, lines[i], std::string(names[i]) + " " + quoted(entries[i]) +
                                        " is not a whole number, such as " + (i == 0 ? "27" : i == 1 ? "6" : "5"));
             return a;
         }
     }
     if (a.answers.xLength < 0 || a.answers.xLength > kMaxCheckedXLength) {
-        a.trouble = trouble(r, "x length " + std::to_string(a.answers.xLength) + ": the check takes an x length from 0 to " +
+        a.trouble = troubleAt(r, lines[1], "x length " + std::to_string(a.answers.xLength) + ": the check takes an x length from 0 to " +
                                    std::to_string(kMaxCheckedXLength));
         return a;
     }
     if (a.answers.resultLength < 0) {
-        a.trouble = trouble(r, "result length " + std::to_string(a.answers.resultLength) +
+        a.trouble = troubleAt(r, lines[2], "result length " + std::to_string(a.answers.resultLength) +
                                    ": a table has a result length of 0 or more");
         return a;
     }
@@ -410,17 +526,17 @@ AnswersRead readAnswers(Run& r)
     }
     double value = 0.0;
     if (exact.form == DecimalForm::tooManyDigits) {
-        a.trouble = trouble(r, "p(0) " + quoted(p0) + ": the check takes at most " +
+        a.trouble = troubleAt(r, lines[3], "p(0) " + quoted(p0) + ": the check takes at most " +
                                    std::to_string(kMaxDecimalDigits) + " digits before and after the point");
         return a;
     }
     if (exact.form != DecimalForm::number || point.find('\0') != std::string::npos ||
         !readWholeReal(point.c_str(), value)) {
-        a.trouble = trouble(r, "p(0) " + quoted(p0) + " is not a number, such as 0.6");
+        a.trouble = troubleAt(r, lines[3], "p(0) " + quoted(p0) + " is not a number, such as 0.6");
         return a;
     }
     if (!(value >= 0.0 && value <= 1.0)) {
-        a.trouble = trouble(r, "p(0) " + quoted(p0) + " is no probability: the check takes p(0) from 0 to 1");
+        a.trouble = troubleAt(r, lines[3], "p(0) " + quoted(p0) + " is no probability: the check takes p(0) from 0 to 1");
         return a;
     }
     a.answers.p0 = value;
@@ -486,8 +602,8 @@ RowRead readRow(Run& r, const Fields& f)
         rr.trouble = trouble(r, "the step " + quoted(f.text[0], f.size[0]) + " is not a whole number, such as 2");
         return rr;
     }
-    if (s != ReadResult::number || step < 1) {
-        rr.trouble = trouble(r, "the step " + quoted(f.text[0], f.size[0]) + " is no step: steps go from 1 to 2147483647");
+    if (s != ReadResult::number || step < 0) {
+        rr.trouble = trouble(r, "the step " + quoted(f.text[0], f.size[0]) + " is no step: steps go from 1 to 2147483647 (0 for the start)");
         return rr;
     }
     rr.row.step = step;
@@ -588,23 +704,29 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
             rightAtOnce(r, run, check, lastStep);
             continue;
         }
+        bool passed = false;
+        const CheckResult note = passOver(r, f, true, passed);
+        if (note.status != 0) {
+            return note;
+        }
+        if (passed) {
+            continue;
+        }
         if (bitsLine != 0) {
-            if (f.count > 0 && beginsWithLetter(f)) {
-                const CheckResult note = noteOnLine(r, f);
-                if (note.status != 0) {
-                    return note;
-                }
-                continue;
-            }
             return trouble(r, "the bits (line " + std::to_string(bitsLine) +
                                   ") come last: nothing but blank lines may follow them");
         }
-        const bool bitsBegin = f.count >= 1 && onlyBits(f.text[0], f.size[0]) &&
-                               (f.count == 1 || reader.lineContinues);
+        // The bits: 0s and 1s (blanks between them are passed over), on a
+        // line that is no row of four entries.
+        bool allBits = true;
+        for (int i = 0; i < f.count && i < kMaxFields; ++i) {
+            allBits = allBits && onlyBits(f.text[i], f.size[i]);
+        }
+        const bool bitsBegin = allBits && (f.count != 4 || reader.lineContinues);
         if (bitsBegin) {
             bitsLine = reader.lineNumber;
             bits = BitsCheck{bitsLine, check.model, check.F, CodeInterval{0.0, 1.0}, resultLength,
-                             lastStep < resultLength ? lastStep : resultLength, 0, 0, 0, false, 0, 0};
+                             lastStep < resultLength ? lastStep : resultLength, 0, 0, 0, 0, 0};
             addBits(bits, run, reader.line, reader.lineSize);
             while (reader.lineContinues && bits.badAt == 0) {
                 const LineStatus more = readMoreOfLine(reader);
@@ -623,28 +745,44 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
             return trouble(r, "longer than " + std::to_string(kLineCapacity) +
                                   " bytes, and not the bits: expected a row, such as 2 1 0.36 0.24");
         }
-        if (beginsWithLetter(f) || std::memchr(reader.line, '\0', reader.lineSize) != nullptr) {
-            const CheckResult note = noteOnLine(r, f);
-            if (note.status != 0) {
-                return note;
-            }
-            continue;
-        }
         const RowRead rr = readRow(r, f);
         if (rr.trouble.status != 0) {
             return rr.trouble;
         }
         const StudentRow& row = rr.row;
+        if (row.step == 0 && lastStep == 0) {
+            // The start, written as a row of its own.
+            const bool isStart = compare(decimalOf(row.low), Decimal{false, "", 0}) == 0 &&
+                                 compare(decimalOf(row.width), Decimal{false, "1", 0}) == 0;
+            if (isStart) {
+                print(out, "Note: line " + std::to_string(reader.lineNumber) +
+                               " is the start, low 0 and width 1, before step 1\n");
+            } else {
+                report(r.report, stepName(0),
+                       RowVerdict{Verdict::mistake, "the start",
+                                  "you wrote low " + figureText(row.low) + " and width " + figureText(row.width) +
+                                      "; before step 1 the interval is low 0 and width 1"},
+                       false);
+            }
+            continue;
+        }
         if (row.step <= lastStep) {
-            return trouble(r, "step " + std::to_string(row.step) + " after step " + std::to_string(lastStep) +
-                                  ": the steps go up one at a time");
+            report(r.report, stepName(row.step),
+                   RowVerdict{Verdict::mistake, "the table",
+                              (row.step == lastStep ? "a second row for step " + std::to_string(row.step) +
+                                                          " (the first is checked, this one is not)"
+                                                    : "a row for step " + std::to_string(row.step) + " after step " +
+                                                          std::to_string(lastStep) +
+                                                          ": the steps go up one at a time (it is not checked)")},
+                   false);
+            continue;
         }
         if (row.step > resultLength) {
             if (!beyond) {
                 report(r.report, stepName(row.step),
                        RowVerdict{Verdict::mistake, "the table's length",
-                                  "orbel takes " + std::to_string(resultLength) +
-                                      " steps (the result length), and stops there"},
+                                  "orbel takes " + counted(resultLength, "step") +
+                                      " (the result length), and stops there"},
                        false);
             }
             beyond = true;
@@ -675,14 +813,15 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
         report(r.report, stepName(lastStep + 1),
                RowVerdict{Verdict::mistake, "the table",
                           (lastStep == 0 ? std::string("it has no rows") : "it stops at step " + std::to_string(lastStep)) +
-                              ", and orbel takes " + std::to_string(resultLength) + " steps (the result length)"},
+                              ", and orbel takes " + counted(resultLength, "step") + " (the result length)"},
                false);
     }
     if (bitsLine != 0) {
         report(r.report, "Bits", bitsVerdict(bits, check), false);
     }
     const Tally& t = r.report.tally;
-    std::string summary = "Summary: " + std::to_string(t.right) + " of " + std::to_string(resultLength) + " rows right";
+    std::string summary =
+        "Summary: " + std::to_string(t.right) + " of " + counted(resultLength, "row") + " right";
     if (t.slips > 0) {
         summary += " (" + std::to_string(t.slips) + " with a rounding slip)";
     }

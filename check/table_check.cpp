@@ -40,6 +40,12 @@ int unitsBetween(const Figure& written, const Figure& figure)
     return unitsApart(decimalOf(written), decimalOf(figure), written.decimals);
 }
 
+// A double holds about 16 significant digits: a figure written with more
+// decimals than orbel prints is compared down to the 16th significant digit
+// of orbel's value at most, so that the exact value of orbel's double, and
+// the exact arithmetic of the rule, are both right there.
+constexpr int kDoubleDigits = 16;
+
 // Against orbel's double.
 Match matchOrbel(const Figure& written, double value)
 {
@@ -48,39 +54,69 @@ Match matchOrbel(const Figure& written, double value)
         m.needed = firstSignificantPlace(orbelFigure(value, kShownDecimals));
         m.tooFew = written.decimals < m.needed;
     }
-    m.units = unitsBetween(written, orbelFigure(value, written.decimals));
+    const Figure shown = orbelFigure(value, written.decimals);
+    if (sameFigure(written, shown) || written.decimals <= kShownDecimals) {
+        m.units = unitsBetween(written, shown);
+        return m;
+    }
+    int place = written.decimals;
+    if (value != 0.0) {
+        const int first = firstSignificantPlace(orbelFigure(value, kMaxDecimalDigits));
+        place = first + kDoubleDigits - 1 < place ? first + kDoubleDigits - 1 : place;
+    }
+    place = place > kShownDecimals ? place : kShownDecimals;
+    m.units = unitsApart(roundTo(decimalOf(written), place), decimalOf(orbelFigure(value, place)), place);
     return m;
+}
+
+// Whether an exact value can be a written figure's: at most
+// kMaxDecimalDigits whole digits.
+bool figureSized(const Decimal& value)
+{
+    return static_cast<long>(value.digits.size()) - value.scale <= kMaxDecimalDigits;
+}
+
+// The place after the point of the first significant digit of an exact
+// value rounded to `decimals` places, as firstSignificantPlace says it.
+int firstPlaceOf(const Decimal& value, int decimals)
+{
+    const Decimal r = roundTo(value, decimals);
+    if (r.digits.empty()) {
+        return decimals + 1;
+    }
+    const long place = r.scale - static_cast<long>(r.digits.size()) + 1;
+    return place <= 0 ? 0 : static_cast<int>(place);
 }
 
 // Against an exact value, the rule's from the student's row above.
 Match matchExact(const Figure& written, const Decimal& value)
 {
     Match m{0, false, 0};
+    if (!figureSized(value)) {
+        m.units = 2; // more whole digits than any figure written
+        return m;
+    }
     if (written.decimals < kShownDecimals && !value.digits.empty()) {
-        m.needed = firstSignificantPlace(figureOf(value, kShownDecimals));
+        m.needed = firstPlaceOf(value, kShownDecimals);
         m.tooFew = written.decimals < m.needed;
     }
-    m.units = unitsBetween(written, figureOf(value, written.decimals));
+    m.units = unitsApart(decimalOf(written), roundTo(value, written.decimals), written.decimals);
     return m;
 }
 
 // A figure's text without the zeros that end its decimals ("0.24" for
 // 0.24000000), unless it shows only zeros.
-std::string shortText(const Figure& f)
+std::string shortText(std::string text)
 {
-    if (firstSignificantPlace(f) > f.decimals) {
-        return figureText(f);
+    const std::size_t point = text.find('.');
+    if (point == std::string::npos || text.find_first_of("123456789") == std::string::npos) {
+        return text;
     }
-    std::size_t size = f.size;
-    if (f.decimals > 0) {
-        while (f.text[size - 1] == '0') {
-            --size;
-        }
-        if (f.text[size - 1] == '.') {
-            --size;
-        }
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') {
+        text.pop_back();
     }
-    return std::string(f.text, size);
+    return text;
 }
 
 // orbel's value as a reader of its trace sees it: its figure at eight
@@ -91,7 +127,7 @@ std::string orbelValueText(double value, int decimals)
     if (value == 0.0) {
         return "0";
     }
-    return shortText(orbelFigure(value, decimals > kShownDecimals ? decimals : kShownDecimals));
+    return shortText(figureText(orbelFigure(value, decimals > kShownDecimals ? decimals : kShownDecimals)));
 }
 
 std::string exactValueText(const Decimal& value, int decimals)
@@ -99,7 +135,7 @@ std::string exactValueText(const Decimal& value, int decimals)
     if (value.digits.empty()) {
         return "0";
     }
-    return shortText(figureOf(value, decimals > kShownDecimals ? decimals : kShownDecimals));
+    return shortText(decimalText(value, decimals > kShownDecimals ? decimals : kShownDecimals));
 }
 
 // Exact, with all its places but the zeros that end them.
@@ -342,8 +378,9 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
         if (row.symbol == rule.symbol && above.step == 0) {
             // From the start, exactly: orbel's double of p(0) decided it.
             return RowVerdict{Verdict::mistake, "the symbol",
-                              "from the start, " + boundaryText + ", and F = " + exactText(c.exactF) +
-                                  " are so close that orbel's doubles decide (p(0) is the double nearest " +
+                              "from the start, the boundary 0 + 1 x " + c.answers.p0Text + " = " +
+                                  exactText(rule.boundary) + " and F = " + exactText(c.exactF) +
+                                  " are so close that orbel's doubles decide (its p(0) is the double nearest " +
                                   c.answers.p0Text + "): orbel's symbol is " + orbelSymbolText};
         }
         if (row.symbol == rule.symbol) {
@@ -368,37 +405,50 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
     const std::string digit = std::to_string(row.symbol);
     const bool lowWrong = !fits(low) && (wasOnTrack || !fits(ownLow));
     const bool widthWrong = !fits(width) && (wasOnTrack || !fits(ownWidth));
-    if (wasOnTrack && lowWrong && symbolRight) {
-        // Low and width exchanged.
-        const Match swappedLow = matchOrbel(row.low, c.orbel.width);
-        const Match swappedWidth = matchOrbel(row.width, c.orbel.low);
-        if (fits(swappedLow) && fits(swappedWidth)) {
-            return RowVerdict{Verdict::mistake, "low and width",
-                              "they are exchanged: you wrote low " + figureText(row.low) + " and width " +
-                                  figureText(row.width) + ", and orbel's low is " +
-                                  orbelValueText(c.orbel.low, row.low.decimals) + " and its width " +
-                                  orbelValueText(c.orbel.width, row.width.decimals)};
-        }
-    }
-    const auto figureWhy = [&](const char* name, const Figure& written, double orbelValue, const Match& orbelMatch,
-                               const Decimal& ruleValue, const Match& ruleMatch, const std::string& how) {
-        const Figure ruleFigure = figureOf(ruleValue, written.decimals);
-        const Figure orbelShown = orbelFigure(orbelValue, written.decimals);
-        if (wasOnTrack && orbelMatch.tooFew) {
+    // Too few decimals first: such a figure matches too much to tell more.
+    const auto tooFew = [&](const char* name, const Figure& written, double orbelValue, const Match& orbelMatch,
+                            const Decimal& ruleValue, const Match& ruleMatch) {
+        if (wasOnTrack || !ruleMatch.tooFew) {
             return tooFewWhy("orbel's", name, orbelValueText(orbelValue, written.decimals), orbelMatch, written);
         }
-        if (!wasOnTrack && ruleMatch.tooFew) {
-            return tooFewWhy("the rule's", name, exactValueText(ruleValue, written.decimals), ruleMatch, written);
-        }
-        if (wasOnTrack && fits(ruleMatch)) {
+        return tooFewWhy("the rule's", name, exactValueText(ruleValue, written.decimals), ruleMatch, written);
+    };
+    if (lowWrong && (low.tooFew || (!wasOnTrack && ownLow.tooFew))) {
+        return RowVerdict{Verdict::mistake, "low", tooFew("low", row.low, c.orbel.low, low, rule.low, ownLow)};
+    }
+    if (!lowWrong && widthWrong && (width.tooFew || (!wasOnTrack && ownWidth.tooFew))) {
+        return RowVerdict{Verdict::mistake, "width",
+                          tooFew("width", row.width, c.orbel.width, width, rule.width, ownWidth)};
+    }
+    // Low and width exchanged, or the upper end written for the width: the
+    // figures are orbel's, in the wrong places.
+    if (lowWrong && symbolRight && fits(matchOrbel(row.low, c.orbel.width)) &&
+        fits(matchOrbel(row.width, c.orbel.low))) {
+        return RowVerdict{Verdict::mistake, "low and width",
+                          "they are exchanged: you wrote low " + figureText(row.low) + " and width " +
+                              figureText(row.width) + ", and orbel's low is " +
+                              orbelValueText(c.orbel.low, row.low.decimals) + " and its width " +
+                              orbelValueText(c.orbel.width, row.width.decimals)};
+    }
+    if (!lowWrong && widthWrong && symbolRight && fits(low) && c.orbel.low != 0.0 &&
+        matchOrbel(row.width, c.orbel.low + c.orbel.width).units == 0) {
+        return RowVerdict{Verdict::mistake, "width",
+                          "this looks like low and high: you wrote " + figureText(row.width) +
+                              ", the interval's upper end, low + width, where orbel's rows give the width, " +
+                              orbelValueText(c.orbel.width, row.width.decimals)};
+    }
+    const auto figureWhy = [&](const char* name, const Figure& written, double orbelValue, const Decimal& ruleValue,
+                               const Match& ruleMatch, const std::string& how) {
+        const std::string ruleFigure = decimalText(ruleValue, written.decimals);
+        const std::string orbelShown = figureText(orbelFigure(orbelValue, written.decimals));
+        if (wasOnTrack && above.step != 0 && fits(ruleMatch)) {
             return "you wrote " + figureText(written) + ", what the rule makes from your rounded row above, but " +
-                   "orbel's " + name + " is " + orbelValueText(orbelValue, written.decimals) + ", " +
-                   figureText(orbelShown) + " at " + decimalsWord(written.decimals) +
+                   "orbel's " + name + " is " + orbelValueText(orbelValue, written.decimals) + ", " + orbelShown +
+                   " at " + decimalsWord(written.decimals) +
                    ": the rounding of the rows above has carried on; carry more decimals";
         }
-        return "you wrote " + figureText(written) + "; " + how + figureText(ruleFigure) +
-               (wasOnTrack && !sameFigure(ruleFigure, orbelShown) ? " (orbel shows " + figureText(orbelShown) + ")"
-                                                                  : std::string());
+        return "you wrote " + figureText(written) + "; " + how + ruleFigure +
+               (wasOnTrack && ruleFigure != orbelShown ? " (orbel shows " + orbelShown + ")" : std::string());
     };
     if (lowWrong) {
         const std::string how =
@@ -406,24 +456,14 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
                 ? "symbol 0 takes the lower part, so low stays that of " +
                       std::string(above.step == 0 ? "the start" : "your row above") + ": "
                 : "symbol 1 takes the upper part, from the boundary: " + boundaryText + ", so low is ";
-        return RowVerdict{Verdict::mistake, "low", figureWhy("low", row.low, c.orbel.low, low, rule.low, ownLow, how)};
+        return RowVerdict{Verdict::mistake, "low", figureWhy("low", row.low, c.orbel.low, rule.low, ownLow, how)};
     }
     if (widthWrong) {
-        // The upper end written in place of the width.
-        if (wasOnTrack && c.orbel.low != 0.0) {
-            const Match high = matchOrbel(row.width, c.orbel.low + c.orbel.width);
-            if (fits(high) && !fits(width)) {
-                return RowVerdict{Verdict::mistake, "width",
-                                  "this looks like low and high: you wrote " + figureText(row.width) +
-                                      ", the interval's upper end, low + width, where orbel's rows give the width, " +
-                                      orbelValueText(c.orbel.width, row.width.decimals)};
-            }
-        }
         const std::string how = "symbol " + digit + " takes p(" + digit + ") of the width: " + figureText(above.width) +
                                 " x " + (row.symbol == 0 ? c.answers.p0Text : exactText(rule.part)) + " = " +
                                 exactText(rule.width) + ", so width is ";
         return RowVerdict{Verdict::mistake, "width",
-                          figureWhy("width", row.width, c.orbel.width, width, rule.width, ownWidth, how)};
+                          figureWhy("width", row.width, c.orbel.width, rule.width, ownWidth, how)};
     }
     // Not reached: on track, a row with every entry orbel's is right; after
     // a mistake, one with each entry orbel's or the rule's follows through.

@@ -205,7 +205,7 @@ TEST(Check, NoWrongTablePasses)
          "27 6 1 0.6\n1 0 0.6 0\n",
          "Step 1: a mistake in low and width: they are exchanged: you wrote low 0.6 and width 0, and orbel's low is 0 "
          "and its width 0.6\n"
-         "Summary: 0 of 1 rows right; 1 mistake, the first at step 1 (low and width).\n"},
+         "Summary: 0 of 1 row right; 1 mistake, the first at step 1 (low and width).\n"},
         {"the upper end in place of the width",
          "27 6 2 0.6\n1 0 0 0.6\n2 1 0.36 0.6\n",
          "Step 1: right\n"
@@ -217,6 +217,32 @@ TEST(Check, NoWrongTablePasses)
          "Step 1: right\nStep 2: right\n"
          "Bits: a mistake: they differ from orbel's 01 at symbol 2 (1 written, 2 decoded)\n"
          "Summary: 2 of 2 rows right; 1 mistake, the first at the bits.\n"},
+        {"the start as a row, a row twice, a row back, bits with blanks",
+         "27 6 3 0.6\n0 0 0 1\n1 0 0 0.6\n2 1 0.36 0.24\n2 1 0.36 0.24\n1 0 0 0.6\n3 0 0.36 0.144\n0 1 0\n",
+         "Note: line 2 is the start, low 0 and width 1, before step 1\n"
+         "Step 1: right\nStep 2: right\n"
+         "Step 2: a mistake in the table: a second row for step 2 (the first is checked, this one is not)\n"
+         "Step 1: a mistake in the table: a row for step 1 after step 2: the steps go up one at a time (it is not "
+         "checked)\n"
+         "Step 3: right\nBits: right\n"
+         "Summary: 3 of 3 rows right; 2 mistakes, the first at step 2 (the table).\n"},
+        {"a start that is not the start", "27 6 1 0.6\n0 0 0 0.6\n1 0 0 0.6\n",
+         "Step 0: a mistake in the start: you wrote low 0 and width 0.6; before step 1 the interval is low 0 and "
+         "width 1\n"
+         "Step 1: right\n"
+         "Summary: 1 of 1 row right; 1 mistake, the first at step 0 (the start).\n"},
+        {"a width with too few decimals is not taken for the upper end",
+         "845 12 4 0.55\n1 0 0.0 0.6\n2 0 0.0 0.3\n3 1 0.2 0.1\n4 0 0.2 0.1\n",
+         "Step 1: right\nStep 2: right\nStep 3: right\n"
+         "Step 4: a mistake in width: too few decimals: you wrote 0.1, and orbel's width 0.07486875 needs at least 2 "
+         "decimals to be seen\n"
+         "Summary: 3 of 4 rows right; 1 mistake, the first at step 4 (width).\n"},
+        {"a low past any figure's size", "27 6 2 0.6\n1 0 " + std::string(64, '9') + " 2\n2 1 0 0\n",
+         "Step 1: a mistake in low: you wrote " + std::string(64, '9') +
+             "; symbol 0 takes the lower part, so low stays that of the start: 0\n"
+         "Step 2: a mistake in low: too few decimals: you wrote 0, and orbel's low 0.36 needs at least 1 decimal to be "
+         "seen\n"
+         "Summary: 0 of 2 rows right; 2 mistakes, the first at step 1 (low).\n"},
         {"no rows at all", "27 6 5 0.6\n",
          "Step 1: a mistake in the table: it has no rows, and orbel takes 5 steps (the result length)\n"
          "Summary: 0 of 5 rows right; 1 mistake, the first at step 1 (the table).\n"},
@@ -296,11 +322,20 @@ TEST(Check, ReadsWhatOrbelReads)
          "Answers: x = 27, x length = 6, result length = 2, p(0) = ,6; F = 27/2^6 = 0.421875\n"
          "Note: orbel itself reads p(0) with a point only: type .6 there, as ,6 is no number to it (it asks again).\n" +
              right},
+        {"more decimals than a double holds: its exact value, and the exact arithmetic",
+         "27 6 2 0.6\n1 0 0 0.59999999999999997780\n2 1 0.36000000000000000000 0.24000000000000000000\n",
+         "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n" + right},
+        {"no-break spaces between the columns, as a web page copies them",
+         "27 6 2 0.6\n1 0 0 0.6\n\xC2\xA0" "2\xC2\xA0" "1 0.36\xE2\x80\xAF" "0.24\n",
+         "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n" + right},
+        {"a comment", "27 6 2 0.6\n# worked on 5 January\n" + rows,
+         "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n"
+         "Note: line 2 is no row, and is passed over: `# worked on 5 January`\n" + right},
         {"x typed in binary", "011011 6 1 0.6\n1 1 0.6 0.4\n",
          "Answers: x = 11011, x length = 6, result length = 1, p(0) = 0.6; F = 11011/2^6 = 172.046875\n"
          "Note: x = 11011 is not below 2^6, so F = 172.046875 is not below 1, where no code lies: x is the code's "
          "value in decimal (011011 looks like binary).\n"
-         "Step 1: right\nSummary: 1 of 1 rows right; no mistake.\n"},
+         "Step 1: right\nSummary: 1 of 1 row right; no mistake.\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -393,18 +428,33 @@ TEST(Check, InputItCannotRead)
          row1},
         {"27 6 5 0.6\n1 0 0 0.6\n2.0 1 0.36 0.24\n", {},
          "standard input: line 3: the step `2.0` is not a whole number, such as 2", row1},
-        {"27 6 5 0.6\n1 0 0 0.6\n0 1 0.36 0.24\n", {},
-         "standard input: line 3: the step `0` is no step: steps go from 1 to 2147483647", row1},
-        {"27 6 5 0.6\n\n1 0 0 0.6\n1 0 0 0.6\n", {},
-         "standard input: line 4: step 1 after step 1: the steps go up one at a time", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n-1 1 0.36 0.24\n", {},
+         "standard input: line 3: the step `-1` is no step: steps go from 1 to 2147483647 (0 for the start)", row1},
         {"27 6 5 0.6\n1 0 0 0.6 0.1\n", {},
          "standard input: line 2: expected a row of four entries, the step, the symbol (0 or 1), low and width, such "
          "as 2 1 0.36 0.24 (or, last, the bits, such as 01001); this line has 5",
          kAnswers},
         {"27 6 5 0.6\n1 0 0 0.6\n01\n2 1 0.36 0.24\n", {},
          "standard input: line 4: the bits (line 3) come last: nothing but blank lines may follow them", row1},
-        {"27 6 5 0.6\n1 0 0 0.6\n" + std::string(5000, '0') + " 1\n", {},
-         "standard input: line 3: the bits hold `1` at place 5001: only 0 and 1, as in 01001", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n" + std::string(5000, '0') + " 1 2\n", {},
+         "standard input: line 3: the bits hold `2` at place 5002: only 0 and 1, as in 01001", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\nBits: 01001\n", {},
+         "standard input: line 3: `Bits: 01001` begins with a word and holds figures: write the answers, the rows "
+         "and the bits as numbers alone, such as 2 1 0.36 0.24 (a line of words alone is passed over)",
+         row1},
+        {"x: 27\nlength: 6\nn: 1\np0: 0.6\n1 1 0 0.4\n", {},
+         "standard input: line 1: `x: 27` begins with a word and holds figures: write the answers, the rows and the "
+         "bits as numbers alone, such as 2 1 0.36 0.24 (a line of words alone is passed over)",
+         ""},
+        {"Orbel 1.0 - binary arithmetic decoder\n27 6 5 0.6\n", {},
+         "standard input: line 1: this is orbel's own output, `Orbel 1.0 - binary arithmetic decoder`; the table "
+         "begins with the four answers typed into orbel, such as 27 6 5 0.6",
+         ""},
+        {"27\n6\n5x\n0.6\n", {}, "standard input: line 3: result length `5x` is not a whole number, such as 5", ""},
+        {"27 6 2 0.6\r1 0 0 0.6\r", {},
+         "standard input: line 1: its lines end in a carriage return alone (as on old Macs): save the table with "
+         "line feeds (LF or CR LF)",
+         ""},
         {"27 6 5 0.6\n1 0 0 0.6\n2 1 0.36 " + std::string(5000, '1') + "\n", {},
          "standard input: line 3: longer than 4096 bytes, and not the bits: expected a row, such as 2 1 0.36 0.24",
          row1},
