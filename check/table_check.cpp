@@ -171,9 +171,9 @@ std::string decimalsWord(int n)
 std::string tooFewWhy(const char* whose, const char* name, const std::string& value, const Match& m,
                       const Figure& written)
 {
-    const std::string need = m.needed > kShownDecimals
-                                 ? "needs all " + std::to_string(kShownDecimals) + " decimals that orbel prints"
-                                 : "needs at least " + decimalsWord(m.needed);
+    std::string need = m.needed > kShownDecimals ? "needs all " : "needs at least ";
+    need += m.needed > kShownDecimals ? std::to_string(kShownDecimals) + " decimals that orbel prints"
+                                      : decimalsWord(m.needed);
     return "too few decimals: you wrote " + figureText(written) + ", and " + whose + " " + name + " " + value + " " +
            need + " to be seen";
 }
