@@ -632,22 +632,6 @@ RowRead readRow(Run& r, const Fields& f)
     return rr;
 }
 
-// The symbols of rows passed over, kept as far as any are.
-struct KeptSteps {
-    CheckRun* run;
-    std::int64_t last; // the step of the last symbol kept
-};
-
-void keepSymbolsOf(void* context, int symbol, std::int64_t count)
-{
-    auto* k = static_cast<KeptSteps*>(context);
-    const std::int64_t end = k->last + count;
-    for (std::int64_t step = k->last + 1; step <= end && step <= kKeptSymbols; ++step) {
-        keepSymbol(*k->run, step, symbol);
-    }
-    k->last = end;
-}
-
 // A row found right by one of the quick checks: counted, said, its symbol
 // kept.
 void rightAtOnce(Run& r, CheckRun& run, const TableCheck& check, std::int64_t& lastStep)
@@ -796,8 +780,7 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
                                                : " " + std::to_string(lastStep + 1);
             missing += " (the next rows are checked from orbel's figures before them)";
             report(r.report, stepName(lastStep + 1), RowVerdict{Verdict::mistake, "the table", missing}, false);
-            KeptSteps kept{&run, lastStep};
-            skipMissingRows(check, row.step, keepSymbolsOf, &kept);
+            skipMissingRows(check, row.step, run.written, kKeptSymbols);
         }
         const RowVerdict v = checkRow(check, row);
         if (v.verdict == Verdict::right) {

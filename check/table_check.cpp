@@ -1,5 +1,7 @@
 #include "table_check.h"
 
+#include "decode_runs.h"
+
 #include <cassert>
 #include <cstring>
 
@@ -471,19 +473,33 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
     return RowVerdict{Verdict::mistake, "the row", "it is neither orbel's nor what the rule makes from " + from};
 }
 
-void skipMissingRows(TableCheck& c, std::int64_t nextStep,
-                     void (*onSymbols)(void* context, int symbol, std::int64_t count), void* context)
+void skipMissingRows(TableCheck& c, std::int64_t nextStep, std::uint64_t* symbols, std::int64_t kept)
 {
     keepOrbelsRow(c);
     assert(nextStep > c.previous.step + 1 && nextStep <= std::int64_t{c.answers.resultLength} + 1);
+    // The bit of each step's symbol, for the steps up to `kept`.
+    const auto keep = [symbols, kept](std::int64_t step, int symbol) {
+        if (step <= kept) {
+            const std::int64_t at = step - 1;
+            const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+            symbols[at / 64] = symbol != 0 ? symbols[at / 64] | bit : symbols[at / 64] & ~bit;
+        }
+    };
+    StepBatch batch;
     while (c.orbelSteps < nextStep - 1) {
-        const CodeInterval before = c.orbel;
-        c.orbelSymbol = decodeStep(c.model, c.F, c.orbel);
-        c.orbelSteps += 1;
-        onSymbols(context, c.orbelSymbol, 1);
-        if (c.orbel.low == before.low && c.orbel.width == before.width) {
-            // Settled: from the same interval every later step is the same.
-            onSymbols(context, c.orbelSymbol, nextStep - 1 - c.orbelSteps);
+        const std::int64_t left = nextStep - 1 - c.orbelSteps;
+        decodeStepBatch(c.model, c.F, c.orbel, left < kStepBatchCapacity ? static_cast<int>(left) : kStepBatchCapacity,
+                        batch);
+        for (int i = 0; i < batch.count; ++i) {
+            keep(c.orbelSteps + 1 + i, static_cast<int>((batch.symbols >> i) & 1u));
+        }
+        c.orbelSteps += batch.count;
+        c.orbelSymbol = static_cast<int>((batch.symbols >> (batch.count - 1)) & 1u);
+        if (batch.settled) {
+            // From the same interval every later step is the same.
+            for (std::int64_t step = c.orbelSteps + 1; step < nextStep && step <= kept; ++step) {
+                keep(step, c.orbelSymbol);
+            }
             c.orbelSteps = nextStep - 1;
         }
     }

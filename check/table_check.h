@@ -122,11 +122,10 @@ bool checkOrbelsLine(TableCheck& check, TraceRowWriter& rows, const char* line, 
 // Steps past the rows missing before step `nextStep` (greater than the row
 // above's plus one, at most the result length plus one): orbel's run goes on
 // through them, and the row above becomes orbel's figures of step
-// nextStep - 1 at eight decimals, on track. `onSymbols(context, symbol,
-// count)` is called with orbel's symbols of the steps passed, in order, as
-// runs of `count` (0 or more) equal ones. Where orbel's interval stops
-// changing (a step that leaves it as it was), the rest is passed at once.
-void skipMissingRows(TableCheck& check, std::int64_t nextStep,
-                     void (*onSymbols)(void* context, int symbol, std::int64_t count), void* context);
+// nextStep - 1 at eight decimals, on track. orbel's symbol of each step k
+// passed, up to step `kept`, is written into bit (k - 1) % 64 of
+// symbols[(k - 1) / 64]. Where orbel's interval stops changing (a step that
+// leaves it as it was), the rest is passed at once.
+void skipMissingRows(TableCheck& check, std::int64_t nextStep, std::uint64_t* symbols, std::int64_t kept);
 
 } // namespace orbel
