@@ -243,6 +243,22 @@ TEST(Check, NoWrongTablePasses)
          "Step 2: a mistake in low: too few decimals: you wrote 0, and orbel's low 0.36 needs at least 1 decimal to be "
          "seen\n"
          "Summary: 0 of 2 rows right; 2 mistakes, the first at step 1 (low).\n"},
+        {"rows missing, the bits orbel's",
+         "27 6 5 0.6\n1 0 0 0.6\n4 0 0.36 0.0864\n5 1 0.41184 0.03456\n01001\n",
+         "Step 1: right\n"
+         "Step 2: a mistake in the table: no row for steps 2 to 3 (the next rows are checked from orbel's figures "
+         "before them)\n"
+         "Step 4: right\nStep 5: right\nBits: right\n"
+         "Summary: 3 of 5 rows right; 1 mistake, the first at step 2 (the table).\n"},
+        {"rows missing, the bits the rows' own, orbel's where no row was written",
+         "27 6 5 0.6\n1 1 0.6 0.4\n4 0 0.36 0.0864\n5 1 0.41184 0.03456\n11001\n",
+         "Step 1: a mistake in the symbol: from the start, low 0 and width 1, the boundary is low + width x p(0) = 0 "
+         "+ 1 x 0.6 = 0.6; F = 0.421875 lies below it, so the symbol is 0\n"
+         "Step 2: a mistake in the table: no row for steps 2 to 3 (the next rows are checked from orbel's figures "
+         "before them)\n"
+         "Step 4: right\nStep 5: right\n"
+         "Bits: follows through: they are your rows' symbols (orbel decodes 01001)\n"
+         "Summary: 2 of 5 rows right; 2 mistakes, the first at step 1 (the symbol).\n"},
         {"no rows at all", "27 6 5 0.6\n",
          "Step 1: a mistake in the table: it has no rows, and orbel takes 5 steps (the result length)\n"
          "Summary: 0 of 5 rows right; 1 mistake, the first at step 1 (the table).\n"},
