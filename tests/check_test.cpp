@@ -4,6 +4,7 @@
 // exact decimals on their own.
 #include "decimal.h"
 
+#include "support/sanitizers.h"
 #include "support/tool_run.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,6 @@
 
 namespace {
 
-// The sanitizers' runtime maps terabytes of shadow memory at start.
-constexpr bool kUnderSanitizers =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    true;
-#else
-    false;
-#endif
-#else
-    false;
-#endif
 
 using namespace std::string_literals;
 using orbel::testing::runTool;
@@ -618,7 +606,8 @@ TEST(Check, ResourceLimits)
     EXPECT_EQ(f.status, 2) << "not 128 + SIGXFSZ";
     EXPECT_EQ(f.err, "orbel-check: cannot write the output: File too large\n");
 
-    if (kUnderSanitizers) {
+    // The sanitizers' runtime maps terabytes of shadow memory at start.
+    if (orbel::testing::kUnderAddressSanitizer) {
         GTEST_SKIP() << "the sanitizers' runtime needs more address space than the limits tried";
     }
     ToolOptions o;

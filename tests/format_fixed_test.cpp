@@ -1,6 +1,7 @@
 #include "format_fixed.h"
 #include "row_figures.h"
 #include "support/fixed_reference.h"
+#include "support/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -670,22 +671,11 @@ TEST(FormatFixedPaths, EightDigitsAsPrintfWritesThem)
 
 namespace {
 
-// Whether this build runs under AddressSanitizer, whose checks of every
-// load and store make the walk of all 10^8 numbers below take about three
-// times as long as in the plain debug build (7 s on the development
-// machine), too long for a unit test that runs beside the others.
-constexpr bool kUnderAddressSanitizer =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    true;
-#else
-    false;
-#endif
-#else
-    false;
-#endif
+// Under AddressSanitizer, whose checks of every load and store make the
+// walk of all 10^8 numbers below take about three times as long as in the
+// plain debug build (7 s on the development machine), too long for a unit
+// test that runs beside the others.
+using orbel::testing::kUnderAddressSanitizer;
 
 // The eight-digit maker against a decimal counter, for every number it
 // takes (0 to 10^8 - 1): the counter's digits are counted up one at a time,
