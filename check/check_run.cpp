@@ -27,10 +27,10 @@ constexpr auto kByteKinds = [] {
     struct Kinds {
         unsigned char kind[256];
     } k{};
-    for (const unsigned char c : {' ', '\t', '\r', '\v', '\f'}) {
-        k.kind[c] = kBlank;
+    for (const char c : {' ', '\t', '\r', '\v', '\f'}) {
+        k.kind[static_cast<unsigned char>(c)] = kBlank;
     }
-    for (const int c : {0xC2, 0xE2, 0xEF}) {
+    for (const unsigned c : {0xC2u, 0xE2u, 0xEFu}) {
         k.kind[c] = kMaybeBlank;
     }
     return k;
@@ -276,6 +276,9 @@ RowVerdict bitsVerdict(const BitsCheck& b, const TableCheck& c)
                               (shortResult ? "orbel decodes " + orbelSymbols(c, b.resultLength)
                                            : "orbel's differ from symbol " + std::to_string(b.orbelDiffers)) +
                               ")"};
+    }
+    if (b.resultLength == 0) {
+        return RowVerdict{Verdict::mistake, "the bits", "orbel decodes no symbol (the result length is 0)"};
     }
     const std::int64_t at = b.orbelDiffers != 0 ? b.orbelDiffers
                                                 : (b.count < b.resultLength ? b.count : b.resultLength) + 1;
