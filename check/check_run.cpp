@@ -478,7 +478,8 @@ AnswersRead readAnswers(Run& r)
             continue;
         }
         const void* carriageReturn = std::memchr(reader.line, '\r', reader.lineSize);
-        if (carriageReturn != nullptr && carriageReturn < static_cast<const void*>(f.text[f.count - 1])) {
+        const int last = (f.count < kMaxFields ? f.count : kMaxFields) - 1;
+        if (carriageReturn != nullptr && carriageReturn < static_cast<const void*>(f.text[last])) {
             a.trouble = trouble(r, "its lines end in a carriage return alone (as on old Macs): save the table with "
                                    "line feeds (LF or CR LF)");
             return a;

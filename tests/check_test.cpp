@@ -247,6 +247,9 @@ TEST(Check, NoWrongTablePasses)
          "Step 4: right\nStep 5: right\n"
          "Bits: follows through: they are your rows' symbols (orbel decodes 01001)\n"
          "Summary: 2 of 5 rows right; 2 mistakes, the first at step 1 (the symbol).\n"},
+        {"bits where orbel decodes none", "27 6 0 0.6\n01\n",
+         "Bits: a mistake: orbel decodes no symbol (the result length is 0)\n"
+         "Summary: 0 of 0 rows right; 1 mistake, the first at the bits.\n"},
         {"no rows at all", "27 6 5 0.6\n",
          "Step 1: a mistake in the table: it has no rows, and orbel takes 5 steps (the result length)\n"
          "Summary: 0 of 5 rows right; 1 mistake, the first at step 1 (the table).\n"},
@@ -408,6 +411,9 @@ TEST(Check, InputItCannotRead)
                          "length, result length and p(0), such as 27 6 5 0.6 (or one per line)", ""},
         {"27 6 5 0.6 1\n", {}, "standard input: line 1: expected orbel's four answers, x, x length, result length "
                                "and p(0), such as 27 6 5 0.6 (or one per line); found 5 entries", ""},
+        {"27 6 5 0.6 1 0 0 0.6 2\r\n", {}, "standard input: line 1: expected orbel's four answers, x, x length, "
+                                         "result length and p(0), such as 27 6 5 0.6 (or one per line); found more "
+                                         "than 8 entries", ""},
         {"27.5 6 5 0.6\n", {}, "standard input: line 1: x `27.5` is not a whole number, such as 27", ""},
         {"27 6 99999999999 0.6\n", {}, "standard input: line 1: result length `99999999999` is out of orbel's "
                                        "range, a whole number from -2147483648 to 2147483647", ""},
