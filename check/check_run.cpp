@@ -30,15 +30,17 @@ constexpr auto kByteKinds = [] {
     for (const char c : {' ', '\t', '\r', '\v', '\f'}) {
         k.kind[static_cast<unsigned char>(c)] = kBlank;
     }
-    for (const unsigned c : {0xC2u, 0xE2u, 0xEFu}) {
+    for (const unsigned c : {0xA0u, 0xC2u, 0xE2u, 0xE3u, 0xEFu}) {
         k.kind[c] = kMaybeBlank;
     }
     return k;
 }();
 
 // The length of the blank at line[i], 0 where there is none: one byte, or
-// the no-break space (C2 A0), the figure and narrow no-break spaces (E2 80
-// 87, E2 80 AF) and the byte-order mark (EF BB BF).
+// one of the blanks of UTF-8 (the no-break space C2 A0, the spaces of
+// U+2000 to U+200A, the narrow no-break and mathematical spaces U+202F and
+// U+205F, the ideographic space U+3000, the byte-order mark U+FEFF), or the
+// no-break space of the ANSI code pages (A0, after a byte of ASCII).
 std::size_t blankAt(const char* line, std::size_t size, std::size_t i)
 {
     const auto kind = kByteKinds.kind[static_cast<unsigned char>(line[i])];
@@ -47,16 +49,20 @@ std::size_t blankAt(const char* line, std::size_t size, std::size_t i)
     }
     const auto* b = reinterpret_cast<const unsigned char*>(line + i);
     const std::size_t left = size - i;
+    if (b[0] == 0xA0) {
+        return i == 0 || static_cast<unsigned char>(line[i - 1]) < 0x80 ? 1 : 0;
+    }
     if (left >= 2 && b[0] == 0xC2 && b[1] == 0xA0) {
         return 2;
     }
-    if (left >= 3 && b[0] == 0xE2 && b[1] == 0x80 && (b[2] == 0x87 || b[2] == 0xAF)) {
-        return 3;
+    if (left < 3) {
+        return 0;
     }
-    if (left >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-        return 3;
-    }
-    return 0;
+    const bool blank = (b[0] == 0xE2 && b[1] == 0x80 && (b[2] <= 0x8A || b[2] == 0xAF)) ||
+                       (b[0] == 0xE2 && b[1] == 0x81 && b[2] == 0x9F) ||
+                       (b[0] == 0xE3 && b[1] == 0x80 && b[2] == 0x80) ||
+                       (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF);
+    return blank ? 3 : 0;
 }
 
 bool isBlank(char c)
@@ -74,6 +80,9 @@ Fields fieldsOf(const char* line, std::size_t size)
         }
         if (i == size) {
             return f;
+        }
+        if (f.count > 0 && line[i] == '#') {
+            return f; // a comment ends the line
         }
         const std::size_t start = i;
         while (i < size && blankAt(line, size, i) == 0) {
@@ -96,13 +105,40 @@ std::string fieldText(const Fields& f, int i)
 
 // A text from the table as a message quotes it: at most 60 bytes, control
 // bytes shown as '?'.
+// The length of the UTF-8 character at text[i] (1 to 4), 0 where the bytes
+// there are none.
+std::size_t utf8At(const char* text, std::size_t size, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > size) {
+        return 0;
+    }
+    for (std::size_t k = 1; k < n; ++k) {
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0u) != 0x80u) {
+            return 0;
+        }
+    }
+    return n;
+}
+
+// A text from the table as a message quotes it: at most 60 bytes, control
+// bytes and bytes that are no UTF-8 shown as '?'.
 std::string quoted(const char* text, std::size_t size)
 {
     constexpr std::size_t kShown = 60;
     std::string q = "`";
-    for (std::size_t i = 0; i < size && i < kShown; ++i) {
+    std::size_t i = 0;
+    while (i < size && i < kShown) {
         const auto c = static_cast<unsigned char>(text[i]);
-        q += c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c);
+        const std::size_t n = utf8At(text, size, i);
+        if (n == 0 || c < 0x20 || c == 0x7F || i + n > kShown) {
+            q += '?';
+            i += 1;
+            continue;
+        }
+        q.append(text + i, n);
+        i += n;
     }
     q += size > kShown ? "...`" : "`";
     return q;
@@ -468,6 +504,14 @@ AnswersRead readAnswers(Run& r)
         if (f.count == 0) {
             continue;
         }
+        if (count > 0 && beginsWithLetter(f) && !isComment(f)) {
+            // Amid the answers, a word is an answer that is no number.
+            const char* names[4] = {"x", "the x length", "the result length", "p(0)"};
+            const char* examples[4] = {"27", "6", "5", "0.6"};
+            a.trouble = trouble(r, std::string("expected ") + names[count] + ", such as " + examples[count] +
+                                       "; found " + quoted(f.text[0], f.size[0]));
+            return a;
+        }
         bool passed = false;
         const CheckResult note = passOver(r, f, false, passed);
         if (note.status != 0) {
@@ -530,8 +574,9 @@ AnswersRead readAnswers(Run& r)
     }
     double value = 0.0;
     if (exact.form == DecimalForm::tooManyDigits) {
-        a.trouble = troubleAt(r, lines[3], "p(0) " + quoted(p0) + ": the check takes at most " +
-                                   std::to_string(kMaxDecimalDigits) + " digits before and after the point");
+        a.trouble = troubleAt(r, lines[3], "p(0) " + quoted(p0) + " has, written out, more than " +
+                                               std::to_string(kMaxDecimalDigits) +
+                                               " digits before or after the point, the most the check takes");
         return a;
     }
     if (exact.form != DecimalForm::number || point.find('\0') != std::string::npos ||
@@ -556,7 +601,7 @@ void printAnswers(Run& r, const AnswersRead& a, const TableCheck& check)
 {
     Output& out = r.report.out;
     const TableAnswers& t = a.answers;
-    const std::string F = decimalText(check.exactF, check.exactF.scale);
+    const std::string F = exactDecimalText(check.exactF);
     print(out, "Answers: x = " + std::to_string(t.x) + ", x length = " + std::to_string(t.xLength) +
                    ", result length = " + std::to_string(t.resultLength) + ", p(0) = " + t.p0Text + "; F = " +
                    std::to_string(t.x) + "/2^" + std::to_string(t.xLength) + " = " + F + "\n");
@@ -619,7 +664,17 @@ RowRead readRow(Run& r, const Fields& f)
     const char* names[2] = {"low", "width"};
     Figure* figures[2] = {&rr.row.low, &rr.row.width};
     for (int i = 0; i < 2; ++i) {
-        const FigureRead fr = readFigure(f.text[2 + i], f.size[2 + i]);
+        FigureRead fr = readFigure(f.text[2 + i], f.size[2 + i]);
+        if (fr.form == DecimalForm::notANumber) {
+            // Perhaps with an exponent, as a program may print it (3.6e-01).
+            const DecimalRead d = readDecimal(f.text[2 + i], f.size[2 + i], true);
+            if (d.form != DecimalForm::notANumber) {
+                fr.form = d.form;
+                if (d.form == DecimalForm::number) {
+                    fr.figure = figureOf(d.value, d.decimals);
+                }
+            }
+        }
         if (fr.form == DecimalForm::tooManyDigits) {
             rr.trouble = trouble(r, std::string("the ") + names[i] + " " + quoted(f.text[2 + i], f.size[2 + i]) +
                                         " has more than " + std::to_string(kMaxDecimalDigits) +
@@ -664,6 +719,7 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
     const std::int64_t resultLength = a.answers.resultLength;
     std::int64_t lastStep = 0;
     bool beyond = false;      // a row past the result length was met
+    bool startSeen = false;   // a row of step 0
     std::uint64_t bitsLine = 0;
     BitsCheck bits{};
     for (;;) {
@@ -682,7 +738,36 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
             continue;
         }
         const Fields f = fieldsOf(reader.line, reader.lineSize);
-        if (f.count == 0 && !reader.lineContinues) {
+        bool allBits = f.count > 0;
+        for (int i = 0; i < f.count && i < kMaxFields; ++i) {
+            allBits = allBits && onlyBits(f.text[i], f.size[i]);
+        }
+        if (reader.lineContinues && !(allBits && bitsLine == 0)) {
+            // A line too long for a row: read to its end, it may be blanks
+            // or a comment.
+            bool blank = f.count == 0;
+            const bool comment = !blank && isComment(f);
+            const std::string start =
+                blank ? std::string()
+                      : quoted(f.text[0], static_cast<std::size_t>(reader.line + reader.lineSize - f.text[0]));
+            while (reader.lineContinues) {
+                if (readMoreOfLine(reader) == LineStatus::failed) {
+                    return readFailure(r);
+                }
+                blank = blank && fieldsOf(reader.line, reader.lineSize).count == 0;
+            }
+            if (blank) {
+                continue;
+            }
+            if (comment) {
+                print(out, "Note: line " + std::to_string(reader.lineNumber) +
+                               " is no row, and is passed over: " + start + "\n");
+                continue;
+            }
+            return trouble(r, "longer than " + std::to_string(kLineCapacity) +
+                                  " bytes, and not the bits: expected a row, such as 2 1 0.36 0.24");
+        }
+        if (f.count == 0) {
             continue;
         }
         if (mayBeOrbels && f.count == 4 &&
@@ -705,12 +790,10 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
                                   ") come last: nothing but blank lines may follow them");
         }
         // The bits: 0s and 1s (blanks between them are passed over), on a
-        // line that is no row of four entries.
-        bool allBits = true;
-        for (int i = 0; i < f.count && i < kMaxFields; ++i) {
-            allBits = allBits && onlyBits(f.text[i], f.size[i]);
-        }
-        const bool bitsBegin = allBits && (f.count != 4 || reader.lineContinues);
+        // line that is no row of four entries, or that comes after the last
+        // row (where a row would be one too many).
+        const bool bitsBegin =
+            allBits && (f.count != 4 || reader.lineContinues || (resultLength > 0 && lastStep >= resultLength));
         if (bitsBegin) {
             bitsLine = reader.lineNumber;
             bits = BitsCheck{bitsLine, check.model, check.F, CodeInterval{0.0, 1.0}, resultLength,
@@ -729,28 +812,20 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
             }
             continue;
         }
-        if (reader.lineContinues) {
-            return trouble(r, "longer than " + std::to_string(kLineCapacity) +
-                                  " bytes, and not the bits: expected a row, such as 2 1 0.36 0.24");
-        }
         const RowRead rr = readRow(r, f);
         if (rr.trouble.status != 0) {
             return rr.trouble;
         }
         const StudentRow& row = rr.row;
-        if (row.step == 0 && lastStep == 0) {
+        if (row.step == 0 && lastStep == 0 && !startSeen) {
             // The start, written as a row of its own.
-            const bool isStart = compare(decimalOf(row.low), Decimal{false, "", 0}) == 0 &&
-                                 compare(decimalOf(row.width), Decimal{false, "1", 0}) == 0;
-            if (isStart) {
+            startSeen = true;
+            const RowVerdict v = checkStartRow(check, row);
+            if (v.verdict == Verdict::right) {
                 print(out, "Note: line " + std::to_string(reader.lineNumber) +
                                " is the start, low 0 and width 1, before step 1\n");
             } else {
-                report(r.report, stepName(0),
-                       RowVerdict{Verdict::mistake, "the start",
-                                  "you wrote low " + figureText(row.low) + " and width " + figureText(row.width) +
-                                      "; before step 1 the interval is low 0 and width 1"},
-                       false);
+                report(r.report, stepName(0), v, false);
             }
             continue;
         }

@@ -251,4 +251,16 @@ std::string decimalText(const Decimal& a, int decimals)
     return text;
 }
 
+std::string exactDecimalText(const Decimal& a)
+{
+    std::string text = decimalText(a, a.scale);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') {
+            text.pop_back();
+        }
+    }
+    return text;
+}
+
 } // namespace orbel

@@ -62,4 +62,8 @@ int unitsApart(const Decimal& a, const Decimal& b, int decimals);
 // minus sign where the rounded value is below zero (none on a zero).
 std::string decimalText(const Decimal& a, int decimals);
 
+// The exact text of a: all its places but the zeros that end them (0.5
+// for 0.50, 2 for 2.0).
+std::string exactDecimalText(const Decimal& a);
+
 } // namespace orbel

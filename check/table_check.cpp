@@ -42,13 +42,10 @@ int unitsBetween(const Figure& written, const Figure& figure)
     return unitsApart(decimalOf(written), decimalOf(figure), written.decimals);
 }
 
-// A double holds about 16 significant digits: a figure written with more
-// decimals than orbel prints is compared down to the 16th significant digit
-// of orbel's value at most, so that the exact value of orbel's double, and
-// the exact arithmetic of the rule, are both right there.
-constexpr int kDoubleDigits = 16;
-
-// Against orbel's double.
+// Against orbel's double. A figure with more decimals than orbel prints is
+// compared rounded to orbel's 8: orbel shows no more of its double, whose
+// digits past those, and those of the exact arithmetic of the rule, part
+// from step to step.
 Match matchOrbel(const Figure& written, double value)
 {
     Match m{0, false, 0};
@@ -61,13 +58,8 @@ Match matchOrbel(const Figure& written, double value)
         m.units = unitsBetween(written, shown);
         return m;
     }
-    int place = written.decimals;
-    if (value != 0.0) {
-        const int first = firstSignificantPlace(orbelFigure(value, kMaxDecimalDigits));
-        place = first + kDoubleDigits - 1 < place ? first + kDoubleDigits - 1 : place;
-    }
-    place = place > kShownDecimals ? place : kShownDecimals;
-    m.units = unitsApart(roundTo(decimalOf(written), place), decimalOf(orbelFigure(value, place)), place);
+    m.units = unitsApart(roundTo(decimalOf(written), kShownDecimals), decimalOf(orbelFigure(value, kShownDecimals)),
+                         kShownDecimals);
     return m;
 }
 
@@ -140,17 +132,9 @@ std::string exactValueText(const Decimal& value, int decimals)
     return shortText(decimalText(value, decimals > kShownDecimals ? decimals : kShownDecimals));
 }
 
-// Exact, with all its places but the zeros that end them.
 std::string exactText(const Decimal& d)
 {
-    std::string text = decimalText(d, d.scale);
-    if (text.find('.') != std::string::npos) {
-        text.erase(text.find_last_not_of('0') + 1);
-        if (text.back() == '.') {
-            text.pop_back();
-        }
-    }
-    return text;
+    return exactDecimalText(d);
 }
 
 // orbel's figure at the decimals written where that shows its value, else
@@ -178,6 +162,19 @@ std::string tooFewWhy(const char* whose, const char* name, const std::string& va
                                       : decimalsWord(m.needed);
     return "too few decimals: you wrote " + figureText(written) + ", and " + whose + " " + name + " " + value + " " +
            need + " to be seen";
+}
+
+// A figure one unit off orbel's, and orbel's: at the decimals written, or
+// where more than orbel prints, at orbel's 8.
+std::string slipText(const char* name, const Figure& written, double value)
+{
+    if (written.decimals <= kShownDecimals) {
+        return std::string(name) + " " + figureText(written) + " (orbel shows " +
+               figureText(orbelFigure(value, written.decimals)) + ")";
+    }
+    return std::string(name) + " " + figureText(written) + ", " +
+           decimalText(decimalOf(written), kShownDecimals) + " at 8 decimals (orbel shows " +
+           figureText(orbelFigure(value, kShownDecimals)) + ")";
 }
 
 // What the rule makes from the row above, for the symbol written.
@@ -319,6 +316,19 @@ bool checkOrbelsRow(TableCheck& c, TraceRowWriter& rows, const RowFields& row)
     return true;
 }
 
+RowVerdict checkStartRow(TableCheck& c, const StudentRow& row)
+{
+    assert(row.step == 0 && c.orbelSteps == 0 && c.previous.step == 0);
+    if (compare(decimalOf(row.low), zero()) == 0 && compare(decimalOf(row.width), one()) == 0) {
+        return RowVerdict{Verdict::right, "", ""};
+    }
+    c.previous = row;
+    c.onTrack = false;
+    return RowVerdict{Verdict::mistake, "the start",
+                      "you wrote low " + figureText(row.low) + " and width " + figureText(row.width) +
+                          "; before step 1 the interval is low 0 and width 1"};
+}
+
 RowVerdict checkRow(TableCheck& c, const StudentRow& row)
 {
     keepOrbelsRow(c);
@@ -337,12 +347,10 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
             v.verdict = Verdict::slip;
             std::string slips;
             if (low.units == 1) {
-                slips = "low " + figureText(row.low) + " (orbel shows " +
-                        figureText(orbelFigure(c.orbel.low, row.low.decimals)) + ")";
+                slips = slipText("low", row.low, c.orbel.low);
             }
             if (width.units == 1) {
-                slips += (slips.empty() ? "" : " and ") + std::string("width ") + figureText(row.width) +
-                         " (orbel shows " + figureText(orbelFigure(c.orbel.width, row.width.decimals)) + ")";
+                slips += (slips.empty() ? "" : " and ") + slipText("width", row.width, c.orbel.width);
             }
             v.why = "a rounding slip, one unit in the last decimal: " + slips;
         }
@@ -358,9 +366,13 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
     c.previous = row;
     c.onTrack = false;
 
-    const std::string from = above.step == 0 ? "the start, low 0 and width 1"
-                                             : "your row above, low " + figureText(above.low) + " and width " +
-                                                   figureText(above.width);
+    // The row above: the start, the student's own start (a row of step 0
+    // that is not the start), or the student's row.
+    const bool fromStart = above.step == 0 && wasOnTrack;
+    const std::string aboveName = fromStart ? "the start" : above.step == 0 ? "your start" : "your row above";
+    const std::string from = fromStart ? "the start, low 0 and width 1"
+                                       : aboveName + ", low " + figureText(above.low) + " and width " +
+                                             figureText(above.width);
     if (!wasOnTrack && (symbolRight || row.symbol == rule.symbol) && (fits(low) || fits(ownLow)) &&
         (fits(width) || fits(ownWidth))) {
         return RowVerdict{Verdict::followsThrough, "",
@@ -377,7 +389,7 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
                                      exactText(rule.boundary);
     const std::string orbelSymbolText = std::to_string(c.orbelSymbol);
     if (!symbolRight && (wasOnTrack || row.symbol != rule.symbol)) {
-        if (row.symbol == rule.symbol && above.step == 0) {
+        if (row.symbol == rule.symbol && fromStart) {
             // From the start, exactly: orbel's double of p(0) decided it.
             return RowVerdict{Verdict::mistake, "the symbol",
                               "from the start, the boundary 0 + 1 x " + c.answers.p0Text + " = " +
@@ -456,7 +468,7 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
         const std::string how =
             row.symbol == 0
                 ? "symbol 0 takes the lower part, so low stays that of " +
-                      std::string(above.step == 0 ? "the start" : "your row above") + ": "
+                      aboveName + ": "
                 : "symbol 1 takes the upper part, from the boundary: " + boundaryText + ", so low is ";
         return RowVerdict{Verdict::mistake, "low", figureWhy("low", row.low, c.orbel.low, rule.low, ownLow, how)};
     }

@@ -95,6 +95,11 @@ struct TableCheck {
 // result length 0 or more, p(0) from 0 to 1.
 TableCheck startTableCheck(const TableAnswers& answers);
 
+// Checks a row of step 0, the start as the student wrote it, before any
+// other row: right where it is low 0 and width 1 (its symbol stands for
+// nothing); else a mistake, from which the row of step 1 may follow through.
+RowVerdict checkStartRow(TableCheck& check, const StudentRow& row);
+
 // Checks the student's next row, whose step is the row above's plus one,
 // and at most the result length.
 RowVerdict checkRow(TableCheck& check, const StudentRow& row);

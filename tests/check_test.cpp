@@ -250,6 +250,25 @@ TEST(Check, NoWrongTablePasses)
         {"bits where orbel decodes none", "27 6 0 0.6\n01\n",
          "Bits: a mistake: orbel decodes no symbol (the result length is 0)\n"
          "Summary: 0 of 0 rows right; 1 mistake, the first at the bits.\n"},
+        {"a wrong start, followed through",
+         "27 6 2 0.6\n0 0 0 0.5\n1 0 0 0.3\n2 1 0.18 0.12\n",
+         "Step 0: a mistake in the start: you wrote low 0 and width 0.5; before step 1 the interval is low 0 and "
+         "width 1\n"
+         "Step 1: follows through: it is what the rule makes from your start, low 0 and width 0.5 (orbel shows "
+         "symbol 0, low 0, width 0.6)\n"
+         "Step 2: follows through: it is what the rule makes from your row above, low 0 and width 0.3 (orbel shows "
+         "symbol 1, low 0.36, width 0.24)\n"
+         "Summary: 0 of 2 rows right, 2 following through; 1 mistake, the first at step 0 (the start).\n"},
+        {"bits with blanks, as many as a row has entries, after the last row",
+         "52 6 4 0.6\n1 1 0.6 0.4\n2 0 0.6 0.24\n3 1 0.744 0.096\n4 1 0.8016 0.0384\n1 0 1 1\n",
+         "Step 1: right\nStep 2: right\nStep 3: right\nStep 4: right\nBits: right\n"
+         "Summary: 4 of 4 rows right; no mistake.\n"},
+        {"more decimals than orbel prints: compared at its 8",
+         "15 4 2 0.7\n1 1 0.7 0.3\n2 1 0.910000005 0.09000000000000000\n",
+         "Step 1: right\n"
+         "Step 2: right, a rounding slip, one unit in the last decimal: low 0.910000005, 0.91000001 at 8 decimals "
+         "(orbel shows 0.91000000)\n"
+         "Summary: 2 of 2 rows right (1 with a rounding slip); no mistake.\n"},
         {"no rows at all", "27 6 5 0.6\n",
          "Step 1: a mistake in the table: it has no rows, and orbel takes 5 steps (the result length)\n"
          "Summary: 0 of 5 rows right; 1 mistake, the first at step 1 (the table).\n"},
@@ -335,6 +354,15 @@ TEST(Check, ReadsWhatOrbelReads)
         {"no-break spaces between the columns, as a web page copies them",
          "27 6 2 0.6\n1 0 0 0.6\n\xC2\xA0" "2\xC2\xA0" "1 0.36\xE2\x80\xAF" "0.24\n",
          "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n" + right},
+        {"other blanks: a thin space, an ideographic space, ANSI's no-break space; a comment after a row",
+         "27 6 2 0.6\n1\xE2\x80\x89" "0 0 0.6\n2\xE3\x80\x80" "1 0.36\xA0" "0.24 # my row\n",
+         "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n" + right},
+        {"figures with an exponent, as a program prints them", "27 6 2 0.6\n1 0 0 6e-1\n2 1 3.6e-1 2.4E-01\n",
+         "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n" + right},
+        {"blanks and a comment longer than a row", "27 6 2 0.6\n" + std::string(5000, ' ') + "\n#" +
+                                                       std::string(5000, '-') + "\n" + rows,
+         "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n"
+         "Note: line 3 is no row, and is passed over: `#" + std::string(59, '-') + "...`\n" + right},
         {"a comment", "27 6 2 0.6\n# worked on 5 January\n" + rows,
          "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n"
          "Note: line 2 is no row, and is passed over: `# worked on 5 January`\n" + right},
@@ -424,8 +452,12 @@ TEST(Check, InputItCannotRead)
         {"27 6 5 1.5\n", {}, "standard input: line 1: p(0) `1.5` is no probability: the check takes p(0) from 0 to 1",
          ""},
         {"27 6 5 0." + std::string(70, '1') + "\n", {},
-         "standard input: line 1: p(0) `0.1111111111111111111111111111111111111111111111111111111111...`: the check "
-         "takes at most 64 digits before and after the point", ""},
+         "standard input: line 1: p(0) `0.1111111111111111111111111111111111111111111111111111111111...` has, "
+         "written out, more than 64 digits before or after the point, the most the check takes", ""},
+        {"27 6 2 1e-300\n", {}, "standard input: line 1: p(0) `1e-300` has, written out, more than 64 digits before "
+                                 "or after the point, the most the check takes", ""},
+        {"27\n6\nfive\n0.6\n1 0 0 0.6\n", {},
+         "standard input: line 3: expected the result length, such as 5; found `five`", ""},
         {"27 6 5 0.6\n1 0 0 0.6\n2 x 0.36 0.24\n", {}, "standard input: line 3: the symbol `x` is neither 0 nor 1",
          row1},
         {"27 6 5 0.6\n1 0 0 0.6\n2 1 0.36 0,0864x\n", {},
@@ -466,6 +498,9 @@ TEST(Check, InputItCannotRead)
          "line feeds (LF or CR LF)",
          ""},
         {"27 6 5 0.6\n1 0 0 0.6\n2 1 0.36 " + std::string(5000, '1') + "\n", {},
+         "standard input: line 3: longer than 4096 bytes, and not the bits: expected a row, such as 2 1 0.36 0.24",
+         row1},
+        {"27 6 5 0.6\n1 0 0 0.6\nStep" + std::string(5000, ' ') + "\n", {},
          "standard input: line 3: longer than 4096 bytes, and not the bits: expected a row, such as 2 1 0.36 0.24",
          row1},
         {"27 6 5 0.6\n1 0\0 0 0.6\n"s, {},
