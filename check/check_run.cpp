@@ -4,6 +4,7 @@
 #include "number_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -41,7 +42,7 @@ constexpr auto kByteKinds = [] {
 // U+2000 to U+200A, the narrow no-break and mathematical spaces U+202F and
 // U+205F, the ideographic space U+3000, the byte-order mark U+FEFF), or the
 // no-break space of the ANSI code pages (A0, after a byte of ASCII).
-std::size_t blankAt(const char* line, std::size_t size, std::size_t i)
+inline std::size_t blankAt(const char* line, std::size_t size, std::size_t i)
 {
     const auto kind = kByteKinds.kind[static_cast<unsigned char>(line[i])];
     if (kind != kMaybeBlank) {
@@ -65,6 +66,31 @@ std::size_t blankAt(const char* line, std::size_t size, std::size_t i)
     return blank ? 3 : 0;
 }
 
+// Where the run of bytes from line[i] that are ASCII above the blank (digits,
+// points, signs, letters: no blank, nor the start of one) ends: eight bytes
+// at a time.
+inline std::size_t plainRunEnd(const char* line, std::size_t size, std::size_t i)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t w = 0;
+            std::memcpy(&w, line + i, 8);
+            // A byte below 0x21 (the lowest such is found exactly) or of 0x80
+            // and above.
+            const std::uint64_t special = (((w - 0x21 * kOnes) & ~w) | w) & kHigh;
+            if (special != 0) {
+                return i + static_cast<std::size_t>(std::countr_zero(special) / 8);
+            }
+        }
+    }
+    while (i < size && static_cast<unsigned char>(line[i]) > 0x20 && static_cast<unsigned char>(line[i]) < 0x80) {
+        ++i;
+    }
+    return i;
+}
+
 bool isBlank(char c)
 {
     return kByteKinds.kind[static_cast<unsigned char>(c)] == kBlank;
@@ -76,7 +102,7 @@ Fields fieldsOf(const char* line, std::size_t size)
     std::size_t i = 0;
     for (;;) {
         for (std::size_t n = 0; i < size && (n = blankAt(line, size, i)) != 0;) {
-            i += n;
+            i += n; // blanks between the entries: few
         }
         if (i == size) {
             return f;
@@ -85,7 +111,7 @@ Fields fieldsOf(const char* line, std::size_t size)
             return f; // a comment ends the line
         }
         const std::size_t start = i;
-        while (i < size && blankAt(line, size, i) == 0) {
+        while ((i = plainRunEnd(line, size, i)) < size && blankAt(line, size, i) == 0) {
             ++i;
         }
         if (f.count == kMaxFields) {
@@ -343,15 +369,22 @@ void print(Output& out, const std::string& text)
     writeOutput(out, text.data(), text.size());
 }
 
-// "Step N: right", the common line, without building a string.
-void printRight(Output& out, std::int64_t step)
+// "Step N: right", the common line, without building a string, with the
+// step's digits given (at most kIntegerTextCapacity of them).
+void printRight(Output& out, const char* digits, std::size_t size)
 {
+    assert(size <= kIntegerTextCapacity);
     char* at = reserveOutput(out, 64);
     std::memcpy(at, "Step ", 5);
-    at += 5;
-    at += formatInteger(static_cast<std::int32_t>(step), at);
-    std::memcpy(at, ": right\n", 8);
-    commitOutput(out, at + 8);
+    std::memcpy(at + 5, digits, size);
+    std::memcpy(at + 5 + size, ": right\n", 8);
+    commitOutput(out, at + 5 + size + 8);
+}
+
+void printRight(Output& out, std::int64_t step)
+{
+    char digits[kIntegerTextCapacity];
+    printRight(out, digits, formatInteger(static_cast<std::int32_t>(step), digits));
 }
 
 // One verdict written, and counted where it is a row's.
@@ -691,13 +724,23 @@ RowRead readRow(Run& r, const Fields& f)
     return rr;
 }
 
-// A row found right by one of the quick checks: counted, said, its symbol
-// kept.
+// A row found right by one of the quick checks, whose line begins with the
+// step's digits as orbel writes them (after blanks): counted, said, its
+// symbol kept.
 void rightAtOnce(Run& r, CheckRun& run, const TableCheck& check, std::int64_t& lastStep)
 {
     lastStep = check.orbelSteps;
     r.report.tally.right += 1;
-    printRight(r.report.out, lastStep);
+    const TableReader& reader = run.reader;
+    std::size_t start = 0;
+    while (reader.line[start] < '0' || reader.line[start] > '9') {
+        ++start;
+    }
+    std::size_t end = start;
+    while (end < reader.lineSize && reader.line[end] >= '0' && reader.line[end] <= '9') {
+        ++end;
+    }
+    printRight(r.report.out, reader.line + start, end - start);
     keepSymbol(run, lastStep, check.orbelSymbol);
 }
 

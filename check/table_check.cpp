@@ -260,20 +260,6 @@ void takeOrbelsRow(TableCheck& c)
     c.onTrack = true;
 }
 
-// The next entry of orbel's row text at `at`, past the blanks before it.
-std::size_t entryOf(const char* row, std::size_t& at, const char*& entry)
-{
-    while (row[at] == ' ') {
-        ++at;
-    }
-    entry = row + at;
-    const std::size_t start = at;
-    while (row[at] != ' ' && row[at] != '\n') {
-        ++at;
-    }
-    return at - start;
-}
-
 } // namespace
 
 bool checkOrbelsLine(TableCheck& c, TraceRowWriter& rows, const char* line, std::size_t size)
@@ -301,16 +287,26 @@ bool checkOrbelsLine(TableCheck& c, TraceRowWriter& rows, const char* line, std:
 
 bool checkOrbelsRow(TableCheck& c, TraceRowWriter& rows, const RowFields& row)
 {
-    if (nextOrbelRow(c, rows) == 0) {
+    const std::size_t rowSize = nextOrbelRow(c, rows);
+    if (rowSize == 0 || row.size[1] != 1) {
         return false;
     }
-    std::size_t at = 0;
-    for (int i = 0; i < 4; ++i) {
-        const char* entry = nullptr;
-        const std::size_t size = entryOf(c.orbelRow, at, entry);
-        if (size != row.size[i] || std::memcmp(entry, row.text[i], size) != 0) {
-            return false;
-        }
+    // orbel's row: the step (right-aligned, its digits without a blank),
+    // kBeforeSymbol, the symbol, kBeforeValue, low, kBeforeValue, width. Each
+    // entry is found where the one before it says.
+    const char* text = c.orbelRow;
+    std::size_t stepAt = 0;
+    while (text[stepAt] == ' ') {
+        ++stepAt;
+    }
+    const std::size_t symbolAt = stepAt + row.size[0] + kBeforeSymbolLength;
+    const std::size_t lowAt = symbolAt + 1 + kBeforeValueLength;
+    const std::size_t widthAt = lowAt + row.size[2] + kBeforeValueLength;
+    if (widthAt + row.size[3] != rowSize || std::memcmp(text + stepAt, row.text[0], row.size[0]) != 0 ||
+        text[stepAt + row.size[0]] != ' ' || text[symbolAt] != row.text[1][0] ||
+        std::memcmp(text + lowAt, row.text[2], row.size[2]) != 0 || text[lowAt + row.size[2]] != ' ' ||
+        std::memcmp(text + widthAt, row.text[3], row.size[3]) != 0) {
+        return false;
     }
     takeOrbelsRow(c);
     return true;
