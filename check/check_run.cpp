@@ -1,5 +1,8 @@
 #include "check_run.h"
 
+#include "bits_check.h"
+#include "table_lines.h"
+
 #include "integer_text.h"
 #include "number_reader.h"
 
@@ -11,224 +14,6 @@
 namespace orbel {
 
 namespace {
-
-constexpr int kMaxFields = 8;
-
-struct Fields {
-    const char* text[kMaxFields];
-    std::size_t size[kMaxFields];
-    int count; // kMaxFields + 1: more than kMaxFields
-};
-
-// Blank, tab, carriage return, vertical tab, form feed; and the lead bytes
-// of the blanks of UTF-8 that editors and web pages put between columns.
-constexpr unsigned char kBlank = 1;
-constexpr unsigned char kMaybeBlank = 2;
-constexpr auto kByteKinds = [] {
-    struct Kinds {
-        unsigned char kind[256];
-    } k{};
-    for (const char c : {' ', '\t', '\r', '\v', '\f'}) {
-        k.kind[static_cast<unsigned char>(c)] = kBlank;
-    }
-    for (const unsigned c : {0xA0u, 0xC2u, 0xE2u, 0xE3u, 0xEFu}) {
-        k.kind[c] = kMaybeBlank;
-    }
-    return k;
-}();
-
-// The length of the blank at line[i], 0 where there is none: one byte, or
-// one of the blanks of UTF-8 (the no-break space C2 A0, the spaces of
-// U+2000 to U+200A, the narrow no-break and mathematical spaces U+202F and
-// U+205F, the ideographic space U+3000, the byte-order mark U+FEFF), or the
-// no-break space of the ANSI code pages (A0, after a byte of ASCII).
-inline std::size_t blankAt(const char* line, std::size_t size, std::size_t i)
-{
-    const auto kind = kByteKinds.kind[static_cast<unsigned char>(line[i])];
-    if (kind != kMaybeBlank) {
-        return kind;
-    }
-    const auto* b = reinterpret_cast<const unsigned char*>(line + i);
-    const std::size_t left = size - i;
-    if (b[0] == 0xA0) {
-        return i == 0 || static_cast<unsigned char>(line[i - 1]) < 0x80 ? 1 : 0;
-    }
-    if (left >= 2 && b[0] == 0xC2 && b[1] == 0xA0) {
-        return 2;
-    }
-    if (left < 3) {
-        return 0;
-    }
-    const bool blank = (b[0] == 0xE2 && b[1] == 0x80 && (b[2] <= 0x8A || b[2] == 0xAF)) ||
-                       (b[0] == 0xE2 && b[1] == 0x81 && b[2] == 0x9F) ||
-                       (b[0] == 0xE3 && b[1] == 0x80 && b[2] == 0x80) ||
-                       (b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF);
-    return blank ? 3 : 0;
-}
-
-// Where the run of bytes from line[i] that are ASCII above the blank (digits,
-// points, signs, letters: no blank, nor the start of one) ends: eight bytes
-// at a time.
-inline std::size_t plainRunEnd(const char* line, std::size_t size, std::size_t i)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101u;
-        constexpr std::uint64_t kHigh = 0x8080808080808080u;
-        for (; i + 8 <= size; i += 8) {
-            std::uint64_t w = 0;
-            std::memcpy(&w, line + i, 8);
-            // A byte below 0x21 (the lowest such is found exactly) or of 0x80
-            // and above.
-            const std::uint64_t special = (((w - 0x21 * kOnes) & ~w) | w) & kHigh;
-            if (special != 0) {
-                return i + static_cast<std::size_t>(std::countr_zero(special) / 8);
-            }
-        }
-    }
-    while (i < size && static_cast<unsigned char>(line[i]) > 0x20 && static_cast<unsigned char>(line[i]) < 0x80) {
-        ++i;
-    }
-    return i;
-}
-
-bool isBlank(char c)
-{
-    return kByteKinds.kind[static_cast<unsigned char>(c)] == kBlank;
-}
-
-Fields fieldsOf(const char* line, std::size_t size)
-{
-    Fields f{};
-    std::size_t i = 0;
-    for (;;) {
-        for (std::size_t n = 0; i < size && (n = blankAt(line, size, i)) != 0;) {
-            i += n; // blanks between the entries: few
-        }
-        if (i == size) {
-            return f;
-        }
-        if (f.count > 0 && line[i] == '#') {
-            return f; // a comment ends the line
-        }
-        const std::size_t start = i;
-        while ((i = plainRunEnd(line, size, i)) < size && blankAt(line, size, i) == 0) {
-            ++i;
-        }
-        if (f.count == kMaxFields) {
-            f.count += 1;
-            return f;
-        }
-        f.text[f.count] = line + start;
-        f.size[f.count] = i - start;
-        f.count += 1;
-    }
-}
-
-std::string fieldText(const Fields& f, int i)
-{
-    return std::string(f.text[i], f.size[i]);
-}
-
-// A text from the table as a message quotes it: at most 60 bytes, control
-// bytes shown as '?'.
-// The length of the UTF-8 character at text[i] (1 to 4), 0 where the bytes
-// there are none.
-std::size_t utf8At(const char* text, std::size_t size, std::size_t i)
-{
-    const auto c = static_cast<unsigned char>(text[i]);
-    const std::size_t n = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
-    if (n == 0 || i + n > size) {
-        return 0;
-    }
-    for (std::size_t k = 1; k < n; ++k) {
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0u) != 0x80u) {
-            return 0;
-        }
-    }
-    return n;
-}
-
-// A text from the table as a message quotes it: at most 60 bytes, control
-// bytes and bytes that are no UTF-8 shown as '?'.
-std::string quoted(const char* text, std::size_t size)
-{
-    constexpr std::size_t kShown = 60;
-    std::string q = "`";
-    std::size_t i = 0;
-    while (i < size && i < kShown) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = utf8At(text, size, i);
-        if (n == 0 || c < 0x20 || c == 0x7F || i + n > kShown) {
-            q += '?';
-            i += 1;
-            continue;
-        }
-        q.append(text + i, n);
-        i += n;
-    }
-    q += size > kShown ? "...`" : "`";
-    return q;
-}
-
-std::string quoted(const std::string& text)
-{
-    return quoted(text.data(), text.size());
-}
-
-bool onlyBits(const char* text, std::size_t size)
-{
-    for (std::size_t i = 0; i < size; ++i) {
-        if (text[i] != '0' && text[i] != '1') {
-            return false;
-        }
-    }
-    return size > 0;
-}
-
-bool beginsWithLetter(const Fields& f)
-{
-    const auto c = static_cast<unsigned char>(f.text[0][0]);
-    // A letter of ASCII, or the lead byte of a letter of another alphabet
-    // (C2 begins symbols and blanks, not letters).
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC3 && c <= 0xF4);
-}
-
-bool beginsWith(const Fields& f, int i, const char* text)
-{
-    const std::size_t n = std::strlen(text);
-    return f.size[i] >= n && std::memcmp(f.text[i], text, n) == 0;
-}
-
-bool isField(const Fields& f, int i, const char* text)
-{
-    return f.size[i] == std::strlen(text) && beginsWith(f, i, text);
-}
-
-bool isComment(const Fields& f)
-{
-    return beginsWith(f, 0, "#") || beginsWith(f, 0, "//") || beginsWith(f, 0, "--") || beginsWith(f, 0, ";");
-}
-
-// One of the lines orbel itself prints about its rows: the banner, the
-// prompts (with the first model line after them), the model and F, a
-// prompt's request to answer again, the decoding error and the result line.
-bool isOrbelsOwnLine(const Fields& f)
-{
-    const int n = f.count; // kMaxFields + 1 where more: the first kMaxFields are there
-    if (n >= 3 && isField(f, 0, "Input") && isField(f, 1, "x") && isField(f, 2, "(dec):")) {
-        return true;
-    }
-    if (n > kMaxFields) {
-        return false;
-    }
-    return (isField(f, 0, "Orbel") && n >= 4 && isField(f, n - 3, "binary") && isField(f, n - 2, "arithmetic") &&
-            isField(f, n - 1, "decoder")) ||
-           (n == 2 && (isField(f, 0, "p(1):") || isField(f, 0, "q(0):") || isField(f, 0, "q(1):"))) ||
-           (n == 3 && isField(f, 0, "F") && isField(f, 1, "=")) ||
-           (n >= 2 && isField(f, 0, "Please") && isField(f, 1, "enter")) ||
-           (n == 2 && isField(f, 0, "Decoding") && isField(f, 1, "error!")) ||
-           (n == 4 && isField(f, 0, "Result:") && isField(f, 1, "Length:") && isField(f, 3, "Bits:"));
-}
 
 // A whole number as orbel's prompts take it.
 ReadResult readWhole(const char* text, std::size_t size, std::int32_t& value)
@@ -259,96 +44,6 @@ void keepSymbol(CheckRun& run, std::int64_t step, int symbol)
     const std::uint64_t bit = std::uint64_t{1} << (at % 64);
     std::uint64_t& word = run.written[at / 64];
     word = symbol != 0 ? word | bit : word & ~bit;
-}
-
-int keptSymbol(const CheckRun& run, std::int64_t step)
-{
-    const std::int64_t at = step - 1;
-    return static_cast<int>((run.written[at / 64] >> (at % 64)) & 1u);
-}
-
-// The bits line against orbel's symbols (decoded again from the start, as
-// the bits come) and the rows' own.
-struct BitsCheck {
-    std::uint64_t line;
-    SourceModel model;
-    double F;
-    CodeInterval interval;
-    std::int64_t resultLength;
-    std::int64_t writtenLength; // the rows' symbols, known where at most kKeptSymbols
-    std::int64_t count;         // bits read
-    std::int64_t orbelDiffers;  // the first bit (from 1) that is not orbel's symbol, 0: none yet
-    std::int64_t writtenDiffers;
-    std::int64_t badAt;         // a byte that is no bit, at this place (from 1), 0: none
-    char bad;
-};
-
-void addBits(BitsCheck& b, const CheckRun& run, const char* text, std::size_t size)
-{
-    for (std::size_t i = 0; i < size && b.badAt == 0; ++i) {
-        const char c = text[i];
-        if (isBlank(c)) {
-            continue;
-        }
-        if (c != '0' && c != '1') {
-            b.badAt = b.count + 1;
-            b.bad = c;
-            return;
-        }
-        b.count += 1;
-        const int bit = c - '0';
-        if (b.count <= b.resultLength) {
-            const int symbol = decodeStep(b.model, b.F, b.interval);
-            if (b.orbelDiffers == 0 && symbol != bit) {
-                b.orbelDiffers = b.count;
-            }
-        }
-        if (b.count <= b.writtenLength && b.writtenLength <= kKeptSymbols && b.writtenDiffers == 0 &&
-            keptSymbol(run, b.count) != bit) {
-            b.writtenDiffers = b.count;
-        }
-    }
-}
-
-// orbel's symbols of a short result, for the messages.
-std::string orbelSymbols(const TableCheck& c, std::int64_t count)
-{
-    CodeInterval interval{0.0, 1.0};
-    std::string s;
-    for (std::int64_t i = 0; i < count; ++i) {
-        s += static_cast<char>('0' + decodeStep(c.model, c.F, interval));
-    }
-    return s;
-}
-
-constexpr std::int64_t kShownSymbols = 64;
-
-RowVerdict bitsVerdict(const BitsCheck& b, const TableCheck& c)
-{
-    const bool isOrbels = b.count == b.resultLength && b.orbelDiffers == 0;
-    if (isOrbels) {
-        return RowVerdict{Verdict::right, "", ""};
-    }
-    const bool shortResult = b.resultLength <= kShownSymbols;
-    const std::string orbels = shortResult ? "orbel's " + orbelSymbols(c, b.resultLength) : "orbel's symbols";
-    const bool isWritten = b.writtenLength <= kKeptSymbols && b.count == b.writtenLength && b.writtenDiffers == 0;
-    if (isWritten) {
-        return RowVerdict{Verdict::followsThrough, "",
-                          "follows through: they are your rows' symbols (" +
-                              (shortResult ? "orbel decodes " + orbelSymbols(c, b.resultLength)
-                                           : "orbel's differ from symbol " + std::to_string(b.orbelDiffers)) +
-                              ")"};
-    }
-    if (b.resultLength == 0) {
-        return RowVerdict{Verdict::mistake, "the bits", "orbel decodes no symbol (the result length is 0)"};
-    }
-    const std::int64_t at = b.orbelDiffers != 0 ? b.orbelDiffers
-                                                : (b.count < b.resultLength ? b.count : b.resultLength) + 1;
-    std::string why = "they differ from " + orbels + " at symbol " + std::to_string(at);
-    if (b.count != b.resultLength) {
-        why += " (" + std::to_string(b.count) + " written, " + std::to_string(b.resultLength) + " decoded)";
-    }
-    return RowVerdict{Verdict::mistake, "the bits", why};
 }
 
 struct Tally {
@@ -520,10 +215,7 @@ AnswersRead readAnswers(Run& r)
         }
         if (s == LineStatus::end) {
             a.trouble = CheckResult{2,
-                                    r.source + (count == 0 ? ": empty; it should begin with "
-                                                           : ": it ends after " + std::to_string(count) +
-                                                                 (count == 1 ? " answer" : " answers") +
-                                                                 "; it should begin with ") +
+                                    r.source + (count == 0 ? ": empty; it should begin with " : ": it ends after " + std::to_string(count) + (count == 1 ? " answer" : " answers") + "; it should begin with ") +
                                         kAnswersExpected,
                                     false, 0};
             return a;
@@ -578,24 +270,21 @@ AnswersRead readAnswers(Run& r)
     for (int i = 0; i < 3; ++i) {
         const ReadResult w = readWhole(entries[i].data(), entries[i].size(), *values[i]);
         if (w == ReadResult::outOfRange) {
-            a.trouble = troubleAt(r, lines[i], std::string(names[i]) + " " + quoted(entries[i]) +
-                                       " is out of orbel's range, a whole number from -2147483648 to 2147483647");
+            a.trouble = troubleAt(r, lines[i], std::string(names[i]) + " " + quoted(entries[i]) + " is out of orbel's range, a whole number from -2147483648 to 2147483647");
             return a;
         }
         if (w != ReadResult::number) {
-            a.trouble = troubleAt(r, lines[i], std::string(names[i]) + " " + quoted(entries[i]) +
-                                       " is not a whole number, such as " + (i == 0 ? "27" : i == 1 ? "6" : "5"));
+            a.trouble = troubleAt(r, lines[i], std::string(names[i]) + " " + quoted(entries[i]) + " is not a whole number, such as " + (i == 0 ? "27" : i == 1 ? "6"
+                                                                                                                                                               : "5"));
             return a;
         }
     }
     if (a.answers.xLength < 0 || a.answers.xLength > kMaxCheckedXLength) {
-        a.trouble = troubleAt(r, lines[1], "x length " + std::to_string(a.answers.xLength) + ": the check takes an x length from 0 to " +
-                                   std::to_string(kMaxCheckedXLength));
+        a.trouble = troubleAt(r, lines[1], "x length " + std::to_string(a.answers.xLength) + ": the check takes an x length from 0 to " + std::to_string(kMaxCheckedXLength));
         return a;
     }
     if (a.answers.resultLength < 0) {
-        a.trouble = troubleAt(r, lines[2], "result length " + std::to_string(a.answers.resultLength) +
-                                   ": a table has a result length of 0 or more");
+        a.trouble = troubleAt(r, lines[2], "result length " + std::to_string(a.answers.resultLength) + ": a table has a result length of 0 or more");
         return a;
     }
     // p(0), as written and as orbel reads it.
@@ -607,9 +296,7 @@ AnswersRead readAnswers(Run& r)
     }
     double value = 0.0;
     if (exact.form == DecimalForm::tooManyDigits) {
-        a.trouble = troubleAt(r, lines[3], "p(0) " + quoted(p0) + " has, written out, more than " +
-                                               std::to_string(kMaxDecimalDigits) +
-                                               " digits before or after the point, the most the check takes");
+        a.trouble = troubleAt(r, lines[3], "p(0) " + quoted(p0) + " has, written out, more than " + std::to_string(kMaxDecimalDigits) + " digits before or after the point, the most the check takes");
         return a;
     }
     if (exact.form != DecimalForm::number || point.find('\0') != std::string::npos ||
@@ -650,15 +337,16 @@ void printAnswers(Run& r, const AnswersRead& a, const TableCheck& check)
     const bool above = !below && t.xLength < 31 && t.x >= (std::int32_t{1} << t.xLength);
     if (below || above) {
         const bool binary = onlyBits(a.xText.data(), a.xText.size());
-        print(out, "Note: x = " + std::to_string(t.x) + (below ? " is below 0" : " is not below 2^" +
-                                                                                   std::to_string(t.xLength)) +
+        print(out, "Note: x = " + std::to_string(t.x) + (below ? " is below 0" : " is not below 2^" + std::to_string(t.xLength)) +
                        ", so F = " + F + (below ? " is below 0" : " is not below 1") +
                        ", where no code lies: x is the code's value in decimal" +
                        (above && binary ? " (" + a.xText + " looks like binary)" : "") + ".\n");
     }
 }
 
-enum class RowForm { row, bits, passed };
+enum class RowForm { row,
+                     bits,
+                     passed };
 
 struct RowRead {
     RowForm form;
@@ -761,8 +449,8 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
 
     const std::int64_t resultLength = a.answers.resultLength;
     std::int64_t lastStep = 0;
-    bool beyond = false;      // a row past the result length was met
-    bool startSeen = false;   // a row of step 0
+    bool beyond = false;    // a row past the result length was met
+    bool startSeen = false; // a row of step 0
     std::uint64_t bitsLine = 0;
     BitsCheck bits{};
     for (;;) {
@@ -839,15 +527,16 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
             allBits && (f.count != 4 || reader.lineContinues || (resultLength > 0 && lastStep >= resultLength));
         if (bitsBegin) {
             bitsLine = reader.lineNumber;
-            bits = BitsCheck{bitsLine, check.model, check.F, CodeInterval{0.0, 1.0}, resultLength,
-                             lastStep < resultLength ? lastStep : resultLength, 0, 0, 0, 0, 0};
-            addBits(bits, run, reader.line, reader.lineSize);
+            // The rows' symbols are known as far as they are kept.
+            const std::int64_t written = lastStep < resultLength ? lastStep : resultLength;
+            bits = startBitsCheck(check, run.written, written <= kKeptSymbols ? written : -1);
+            addBits(bits, reader.line, reader.lineSize);
             while (reader.lineContinues && bits.badAt == 0) {
                 const LineStatus more = readMoreOfLine(reader);
                 if (more == LineStatus::failed) {
                     return readFailure(r);
                 }
-                addBits(bits, run, reader.line, reader.lineSize);
+                addBits(bits, reader.line, reader.lineSize);
             }
             if (bits.badAt != 0) {
                 return trouble(r, "the bits hold " + quoted(&bits.bad, 1) + " at place " +
@@ -922,7 +611,7 @@ CheckResult runTableCheck(CheckRun& run, BlockSource source, const std::string& 
                false);
     }
     if (bitsLine != 0) {
-        report(r.report, "Bits", bitsVerdict(bits, check), false);
+        report(r.report, "Bits", bitsVerdict(bits), false);
     }
     const Tally& t = r.report.tally;
     std::string summary =

@@ -33,7 +33,7 @@ inline constexpr std::int64_t kKeptSymbols = std::int64_t{1} << 22;
 
 struct CheckRun {
     TableReader reader;
-    TraceRowWriter rows; // orbel's rows, to tell a row written as orbel prints it
+    TraceRowWriter rows;                      // orbel's rows, to tell a row written as orbel prints it
     std::uint64_t written[kKeptSymbols / 64]; // the rows' symbols, step 1 in bit 0 of the first word
 };
 

@@ -21,7 +21,8 @@ int compareMagnitudes(const std::string& a, const std::string& b)
     if (a.size() != b.size()) {
         return a.size() < b.size() ? -1 : 1;
     }
-    return a < b ? -1 : a > b ? 1 : 0;
+    return a < b ? -1 : a > b ? 1
+                              : 0;
 }
 
 std::string addMagnitudes(const std::string& a, const std::string& b)
@@ -203,7 +204,8 @@ Decimal multiply(const Decimal& a, const Decimal& b)
 int compare(const Decimal& a, const Decimal& b)
 {
     const Decimal d = subtract(a, b);
-    return d.digits.empty() ? 0 : d.negative ? -1 : 1;
+    return d.digits.empty() ? 0 : d.negative ? -1
+                                             : 1;
 }
 
 Decimal roundTo(const Decimal& a, int decimals)

@@ -212,7 +212,6 @@ void keepOrbelsRow(TableCheck& c)
 
 } // namespace
 
-
 TableCheck startTableCheck(const TableAnswers& answers)
 {
     assert(answers.xLength >= 0 && answers.xLength <= kMaxCheckedXLength);
@@ -365,7 +364,8 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
     // The row above: the start, the student's own start (a row of step 0
     // that is not the start), or the student's row.
     const bool fromStart = above.step == 0 && wasOnTrack;
-    const std::string aboveName = fromStart ? "the start" : above.step == 0 ? "your start" : "your row above";
+    const std::string aboveName = fromStart ? "the start" : above.step == 0 ? "your start"
+                                                                            : "your row above";
     const std::string from = fromStart ? "the start, low 0 and width 1"
                                        : aboveName + ", low " + figureText(above.low) + " and width " +
                                              figureText(above.width);

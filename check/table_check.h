@@ -76,12 +76,12 @@ struct TableCheck {
     SourceModel model;
     double F;
     Decimal exactF;
-    CodeInterval orbel;      // orbel's interval after `orbelSteps` steps
+    CodeInterval orbel; // orbel's interval after `orbelSteps` steps
     std::int64_t orbelSteps;
-    int orbelSymbol;         // of step orbelSteps
-    StudentRow previous;     // the student's last row (step 0: the start, low 0 and width 1)
-    bool onTrack;            // ... it was right or a slip (the start is)
-    bool previousIsOrbels;   // ... it was orbel's row of step orbelSteps as orbel prints it (not kept in `previous`)
+    int orbelSymbol;       // of step orbelSteps
+    StudentRow previous;   // the student's last row (step 0: the start, low 0 and width 1)
+    bool onTrack;          // ... it was right or a slip (the start is)
+    bool previousIsOrbels; // ... it was orbel's row of step orbelSteps as orbel prints it (not kept in `previous`)
     // orbel's next step, where it has been looked at for a row as orbel
     // prints it, and that row's text (orbelRowSize bytes and a line feed).
     std::int64_t nextStep;

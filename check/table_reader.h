@@ -42,9 +42,9 @@ struct TableReader {
 // Prepares `reader`, which is large: keep it in static storage.
 void openTableReader(TableReader& reader, BlockSource source);
 
-enum class LineStatus { line,   // a line, or its next piece, is in `line`
-                        end,    // the stream ended before another line began
-                        failed  // reading failed (`error` says why); a line cut short by it is not given
+enum class LineStatus { line,  // a line, or its next piece, is in `line`
+                        end,   // the stream ended before another line began
+                        failed // reading failed (`error` says why); a line cut short by it is not given
 };
 
 // Reads the next line, without its line feed, into `line`: the whole line,

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 using namespace std::string_literals;
 using orbel::testing::runTool;
 using orbel::testing::ToolOptions;
@@ -111,9 +110,9 @@ TEST(Check, Tables)
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err, "");
         const std::string answers = c.table.rfind("27 6 5 ", 0) == 0 ? kAnswers
-                                                                      : "Answers: x = 27, x length = 6, result length = " +
-                                                                            c.table.substr(5, 1) +
-                                                                            ", p(0) = 0.6; F = 27/2^6 = 0.421875\n";
+                                                                     : "Answers: x = 27, x length = 6, result length = " +
+                                                                           c.table.substr(5, 1) +
+                                                                           ", p(0) = 0.6; F = 27/2^6 = 0.421875\n";
         EXPECT_EQ(r.out, answers + c.report);
     }
 }
@@ -228,9 +227,9 @@ TEST(Check, NoWrongTablePasses)
         {"a low past any figure's size", "27 6 2 0.6\n1 0 " + std::string(64, '9') + " 2\n2 1 0 0\n",
          "Step 1: a mistake in low: you wrote " + std::string(64, '9') +
              "; symbol 0 takes the lower part, so low stays that of the start: 0\n"
-         "Step 2: a mistake in low: too few decimals: you wrote 0, and orbel's low 0.36 needs at least 1 decimal to be "
-         "seen\n"
-         "Summary: 0 of 2 rows right; 2 mistakes, the first at step 1 (low).\n"},
+             "Step 2: a mistake in low: too few decimals: you wrote 0, and orbel's low 0.36 needs at least 1 decimal to be "
+             "seen\n"
+             "Summary: 0 of 2 rows right; 2 mistakes, the first at step 1 (low).\n"},
         {"rows missing, the bits orbel's",
          "27 6 5 0.6\n1 0 0 0.6\n4 0 0.36 0.0864\n5 1 0.41184 0.03456\n01001\n",
          "Step 1: right\n"
@@ -338,12 +337,14 @@ TEST(Check, ReadsWhatOrbelReads)
          "Answers: x = 27, x length = 6, result length = 2, p(0) = 6e-1; F = 27/2^6 = 0.421875\n" + right},
         {"one answer per line, as orbel-encode --answers prints them", "27\n6\n2\n0.6\n" + rows,
          "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n" + right},
-        {"a UTF-8 byte-order mark, as Notepad writes", "\xEF\xBB\xBF" "27 6 2 0.6\r\n1 0 0 0.6\r\n2 1 0,36 0,24\r\n",
+        {"a UTF-8 byte-order mark, as Notepad writes", "\xEF\xBB\xBF"
+                                                       "27 6 2 0.6\r\n1 0 0 0.6\r\n2 1 0,36 0,24\r\n",
          "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n" + right},
         {"a header of words", "27 6 2 0.6\nStep  Symbol  Low  Width\n\xD0\xA8\xD0\xB0\xD0\xB3 x\n" + rows,
          "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n"
          "Note: line 2 is no row, and is passed over: `Step  Symbol  Low  Width`\n"
-         "Note: line 3 is no row, and is passed over: `\xD0\xA8\xD0\xB0\xD0\xB3 x`\n" + right},
+         "Note: line 3 is no row, and is passed over: `\xD0\xA8\xD0\xB0\xD0\xB3 x`\n" +
+             right},
         {"p(0) with a comma before any digit", "27 6 2 ,6\n" + rows,
          "Answers: x = 27, x length = 6, result length = 2, p(0) = ,6; F = 27/2^6 = 0.421875\n"
          "Note: orbel itself reads p(0) with a point only: type .6 there, as ,6 is no number to it (it asks again).\n" +
@@ -352,20 +353,27 @@ TEST(Check, ReadsWhatOrbelReads)
          "27 6 2 0.6\n1 0 0 0.59999999999999997780\n2 1 0.36000000000000000000 0.24000000000000000000\n",
          "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n" + right},
         {"no-break spaces between the columns, as a web page copies them",
-         "27 6 2 0.6\n1 0 0 0.6\n\xC2\xA0" "2\xC2\xA0" "1 0.36\xE2\x80\xAF" "0.24\n",
+         "27 6 2 0.6\n1 0 0 0.6\n\xC2\xA0"
+         "2\xC2\xA0"
+         "1 0.36\xE2\x80\xAF"
+         "0.24\n",
          "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n" + right},
         {"other blanks: a thin space, an ideographic space, ANSI's no-break space; a comment after a row",
-         "27 6 2 0.6\n1\xE2\x80\x89" "0 0 0.6\n2\xE3\x80\x80" "1 0.36\xA0" "0.24 # my row\n",
+         "27 6 2 0.6\n1\xE2\x80\x89"
+         "0 0 0.6\n2\xE3\x80\x80"
+         "1 0.36\xA0"
+         "0.24 # my row\n",
          "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n" + right},
         {"figures with an exponent, as a program prints them", "27 6 2 0.6\n1 0 0 6e-1\n2 1 3.6e-1 2.4E-01\n",
          "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n" + right},
-        {"blanks and a comment longer than a row", "27 6 2 0.6\n" + std::string(5000, ' ') + "\n#" +
-                                                       std::string(5000, '-') + "\n" + rows,
+        {"blanks and a comment longer than a row", "27 6 2 0.6\n" + std::string(5000, ' ') + "\n#" + std::string(5000, '-') + "\n" + rows,
          "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n"
-         "Note: line 3 is no row, and is passed over: `#" + std::string(59, '-') + "...`\n" + right},
+         "Note: line 3 is no row, and is passed over: `#" +
+             std::string(59, '-') + "...`\n" + right},
         {"a comment", "27 6 2 0.6\n# worked on 5 January\n" + rows,
          "Answers: x = 27, x length = 6, result length = 2, p(0) = 0.6; F = 27/2^6 = 0.421875\n"
-         "Note: line 2 is no row, and is passed over: `# worked on 5 January`\n" + right},
+         "Note: line 2 is no row, and is passed over: `# worked on 5 January`\n" +
+             right},
         {"x typed in binary", "011011 6 1 0.6\n1 1 0.6 0.4\n",
          "Answers: x = 11011, x length = 6, result length = 1, p(0) = 0.6; F = 11011/2^6 = 172.046875\n"
          "Note: x = 11011 is not below 2^6, so F = 172.046875 is not below 1, where no code lies: x is the code's "
@@ -432,84 +440,74 @@ TEST(Check, InputItCannotRead)
         std::string out;
     } cases[] = {
         {"", {}, "standard input: empty; it should begin with orbel's four answers, x, x length, result length and "
-                 "p(0), such as 27 6 5 0.6 (or one per line)", ""},
+                 "p(0), such as 27 6 5 0.6 (or one per line)",
+         ""},
         {"\n\n", {}, "standard input: empty; it should begin with orbel's four answers, x, x length, result length "
-                     "and p(0), such as 27 6 5 0.6 (or one per line)", ""},
+                     "and p(0), such as 27 6 5 0.6 (or one per line)",
+         ""},
         {"27 6 5\n", {}, "standard input: it ends after 3 answers; it should begin with orbel's four answers, x, x "
-                         "length, result length and p(0), such as 27 6 5 0.6 (or one per line)", ""},
+                         "length, result length and p(0), such as 27 6 5 0.6 (or one per line)",
+         ""},
         {"27 6 5 0.6 1\n", {}, "standard input: line 1: expected orbel's four answers, x, x length, result length "
-                               "and p(0), such as 27 6 5 0.6 (or one per line); found 5 entries", ""},
+                               "and p(0), such as 27 6 5 0.6 (or one per line); found 5 entries",
+         ""},
         {"27 6 5 0.6 1 0 0 0.6 2\r\n", {}, "standard input: line 1: expected orbel's four answers, x, x length, "
-                                         "result length and p(0), such as 27 6 5 0.6 (or one per line); found more "
-                                         "than 8 entries", ""},
+                                           "result length and p(0), such as 27 6 5 0.6 (or one per line); found more "
+                                           "than 8 entries",
+         ""},
         {"27.5 6 5 0.6\n", {}, "standard input: line 1: x `27.5` is not a whole number, such as 27", ""},
         {"27 6 99999999999 0.6\n", {}, "standard input: line 1: result length `99999999999` is out of orbel's "
-                                       "range, a whole number from -2147483648 to 2147483647", ""},
-        {"27 1101 5 0.6\n", {}, "standard input: line 1: x length 1101: the check takes an x length from 0 to 1100",
+                                       "range, a whole number from -2147483648 to 2147483647",
          ""},
+        {"27 1101 5 0.6\n", {}, "standard input: line 1: x length 1101: the check takes an x length from 0 to 1100", ""},
         {"27 6 -1 0.6\n", {}, "standard input: line 1: result length -1: a table has a result length of 0 or more", ""},
         {"27 6 5 0.6x\n", {}, "standard input: line 1: p(0) `0.6x` is not a number, such as 0.6", ""},
-        {"27 6 5 1.5\n", {}, "standard input: line 1: p(0) `1.5` is no probability: the check takes p(0) from 0 to 1",
+        {"27 6 5 1.5\n", {}, "standard input: line 1: p(0) `1.5` is no probability: the check takes p(0) from 0 to 1", ""},
+        {"27 6 5 0." + std::string(70, '1') + "\n", {}, "standard input: line 1: p(0) `0.1111111111111111111111111111111111111111111111111111111111...` has, "
+                                                        "written out, more than 64 digits before or after the point, the most the check takes",
          ""},
-        {"27 6 5 0." + std::string(70, '1') + "\n", {},
-         "standard input: line 1: p(0) `0.1111111111111111111111111111111111111111111111111111111111...` has, "
-         "written out, more than 64 digits before or after the point, the most the check takes", ""},
         {"27 6 2 1e-300\n", {}, "standard input: line 1: p(0) `1e-300` has, written out, more than 64 digits before "
-                                 "or after the point, the most the check takes", ""},
-        {"27\n6\nfive\n0.6\n1 0 0 0.6\n", {},
-         "standard input: line 3: expected the result length, such as 5; found `five`", ""},
-        {"27 6 5 0.6\n1 0 0 0.6\n2 x 0.36 0.24\n", {}, "standard input: line 3: the symbol `x` is neither 0 nor 1",
-         row1},
-        {"27 6 5 0.6\n1 0 0 0.6\n2 1 0.36 0,0864x\n", {},
-         "standard input: line 3: the width `0,0864x` is not a number, such as 0.24", row1},
-        {"27 6 5 0.6\n1 0 0 0.6\n2 1 0..36 0.24\n", {},
-         "standard input: line 3: the low `0..36` is not a number, such as 0.36", row1},
-        {"27 6 5 0.6\n1 0 0 0.6\n2 1 0.36 0." + std::string(65, '2') + "\n", {},
-         "standard input: line 3: the width `0.2222222222222222222222222222222222222222222222222222222222...` has "
-         "more than 64 digits before or after the point",
-         row1},
-        {"27 6 5 0.6\n1 0 0 0.6\n2.0 1 0.36 0.24\n", {},
-         "standard input: line 3: the step `2.0` is not a whole number, such as 2", row1},
-        {"27 6 5 0.6\n1 0 0 0.6\n-1 1 0.36 0.24\n", {},
-         "standard input: line 3: the step `-1` is no step: steps go from 1 to 2147483647 (0 for the start)", row1},
-        {"27 6 5 0.6\n1 0 0 0.6 0.1\n", {},
-         "standard input: line 2: expected a row of four entries, the step, the symbol (0 or 1), low and width, such "
-         "as 2 1 0.36 0.24 (or, last, the bits, such as 01001); this line has 5",
-         kAnswers},
-        {"27 6 5 0.6\n1 0 0 0.6\n01\n2 1 0.36 0.24\n", {},
-         "standard input: line 4: the bits (line 3) come last: nothing but blank lines may follow them", row1},
-        {"27 6 5 0.6\n1 0 0 0.6\n" + std::string(5000, '0') + " 1 2\n", {},
-         "standard input: line 3: the bits hold `2` at place 5002: only 0 and 1, as in 01001", row1},
-        {"27 6 5 0.6\n1 0 0 0.6\nBits: 01001\n", {},
-         "standard input: line 3: `Bits: 01001` begins with a word and holds figures: write the answers, the rows "
-         "and the bits as numbers alone, such as 2 1 0.36 0.24 (a line of words alone is passed over)",
-         row1},
-        {"x: 27\nlength: 6\nn: 1\np0: 0.6\n1 1 0 0.4\n", {},
-         "standard input: line 1: `x: 27` begins with a word and holds figures: write the answers, the rows and the "
-         "bits as numbers alone, such as 2 1 0.36 0.24 (a line of words alone is passed over)",
+                                "or after the point, the most the check takes",
          ""},
-        {"Orbel 1.0 - binary arithmetic decoder\n27 6 5 0.6\n", {},
-         "standard input: line 1: this is orbel's own output, `Orbel 1.0 - binary arithmetic decoder`; the table "
-         "begins with the four answers typed into orbel, such as 27 6 5 0.6",
+        {"27\n6\nfive\n0.6\n1 0 0 0.6\n", {}, "standard input: line 3: expected the result length, such as 5; found `five`", ""},
+        {"27 6 5 0.6\n1 0 0 0.6\n2 x 0.36 0.24\n", {}, "standard input: line 3: the symbol `x` is neither 0 nor 1", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n2 1 0.36 0,0864x\n", {}, "standard input: line 3: the width `0,0864x` is not a number, such as 0.24", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n2 1 0..36 0.24\n", {}, "standard input: line 3: the low `0..36` is not a number, such as 0.36", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n2 1 0.36 0." + std::string(65, '2') + "\n", {}, "standard input: line 3: the width `0.2222222222222222222222222222222222222222222222222222222222...` has "
+                                                                                 "more than 64 digits before or after the point",
+         row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n2.0 1 0.36 0.24\n", {}, "standard input: line 3: the step `2.0` is not a whole number, such as 2", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n-1 1 0.36 0.24\n", {}, "standard input: line 3: the step `-1` is no step: steps go from 1 to 2147483647 (0 for the start)", row1},
+        {"27 6 5 0.6\n1 0 0 0.6 0.1\n", {}, "standard input: line 2: expected a row of four entries, the step, the symbol (0 or 1), low and width, such "
+                                            "as 2 1 0.36 0.24 (or, last, the bits, such as 01001); this line has 5",
+         kAnswers},
+        {"27 6 5 0.6\n1 0 0 0.6\n01\n2 1 0.36 0.24\n", {}, "standard input: line 4: the bits (line 3) come last: nothing but blank lines may follow them", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n" + std::string(5000, '0') + " 1 2\n", {}, "standard input: line 3: the bits hold `2` at place 5002: only 0 and 1, as in 01001", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\nBits: 01001\n", {}, "standard input: line 3: `Bits: 01001` begins with a word and holds figures: write the answers, the rows "
+                                                     "and the bits as numbers alone, such as 2 1 0.36 0.24 (a line of words alone is passed over)",
+         row1},
+        {"x: 27\nlength: 6\nn: 1\np0: 0.6\n1 1 0 0.4\n", {}, "standard input: line 1: `x: 27` begins with a word and holds figures: write the answers, the rows and the "
+                                                             "bits as numbers alone, such as 2 1 0.36 0.24 (a line of words alone is passed over)",
+         ""},
+        {"Orbel 1.0 - binary arithmetic decoder\n27 6 5 0.6\n", {}, "standard input: line 1: this is orbel's own output, `Orbel 1.0 - binary arithmetic decoder`; the table "
+                                                                    "begins with the four answers typed into orbel, such as 27 6 5 0.6",
          ""},
         {"27\n6\n5x\n0.6\n", {}, "standard input: line 3: result length `5x` is not a whole number, such as 5", ""},
-        {"27 6 2 0.6\r1 0 0 0.6\r", {},
-         "standard input: line 1: its lines end in a carriage return alone (as on old Macs): save the table with "
-         "line feeds (LF or CR LF)",
+        {"27 6 2 0.6\r1 0 0 0.6\r", {}, "standard input: line 1: its lines end in a carriage return alone (as on old Macs): save the table with "
+                                        "line feeds (LF or CR LF)",
          ""},
-        {"27 6 5 0.6\n1 0 0 0.6\n2 1 0.36 " + std::string(5000, '1') + "\n", {},
-         "standard input: line 3: longer than 4096 bytes, and not the bits: expected a row, such as 2 1 0.36 0.24",
-         row1},
-        {"27 6 5 0.6\n1 0 0 0.6\nStep" + std::string(5000, ' ') + "\n", {},
-         "standard input: line 3: longer than 4096 bytes, and not the bits: expected a row, such as 2 1 0.36 0.24",
-         row1},
-        {"27 6 5 0.6\n1 0\0 0 0.6\n"s, {},
-         "standard input: line 2: a NUL byte: the table looks like UTF-16 text (as PowerShell's > writes it); save it "
-         "as UTF-8 or ANSI text (Out-File -Encoding utf8, or Notepad's Save as)",
+        {"27 6 5 0.6\n1 0 0 0.6\n2 1 0.36 " + std::string(5000, '1') + "\n", {}, "standard input: line 3: longer than 4096 bytes, and not the bits: expected a row, such as 2 1 0.36 0.24", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\nStep" + std::string(5000, ' ') + "\n", {}, "standard input: line 3: longer than 4096 bytes, and not the bits: expected a row, such as 2 1 0.36 0.24", row1},
+        {"27 6 5 0.6\n1 0\0 0 0.6\n"s, {}, "standard input: line 2: a NUL byte: the table looks like UTF-16 text (as PowerShell's > writes it); save it "
+                                           "as UTF-8 or ANSI text (Out-File -Encoding utf8, or Notepad's Save as)",
          kAnswers},
-        {"\xFF\xFE" "2\0" "7\0"s, {},
+        {"\xFF\xFE"
+         "2\0"
+         "7\0"s,
+         {},
          "standard input: line 1: the table is UTF-16 text (as PowerShell's > writes it); save it as UTF-8 or ANSI "
-         "text (Out-File -Encoding utf8, or Notepad's Save as)", ""},
+         "text (Out-File -Encoding utf8, or Notepad's Save as)",
+         ""},
         {"", {"/nonexistent/table.txt"}, "cannot read /nonexistent/table.txt: No such file or directory", ""},
         {"", {"--frob"}, "unknown option '--frob' (orbel-check [FILE]; --help says more)", ""},
         {"", {"a", "b"}, "one table at a time: orbel-check [FILE]", ""},
