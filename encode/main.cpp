@@ -269,6 +269,7 @@ std::string bitsNeeded(const CodeInterval& interval)
 int main(int argc, char** argv)
 {
     prepareCommandLine();
+    endOnMemoryExhaustion(kProgram, 1);
     bool answersOnly = false;
     const char* picturePath = nullptr;
     const char* stepsText = nullptr;

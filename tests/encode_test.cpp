@@ -1,6 +1,7 @@
 // orbel-encode as a user runs it: its output byte for byte, its usage
 // errors and statuses, failures of its streams made to happen, and the
 // round trip through orbel itself, whose bits line must be the message.
+#include "support/sanitizers.h"
 #include "support/tool_run.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +202,39 @@ TEST(Encode, MessagesWithoutACode)
         EXPECT_EQ(a.out, "");
         EXPECT_EQ(a.err, r.err);
     }
+}
+
+// The limits a system sets: the file-size limit is told as a failed write,
+// and memory that runs out (a long message under a small address space) is
+// one line and status 1, never an abort.
+TEST(Encode, ResourceLimits)
+{
+    std::mt19937 random(7);
+    std::string message;
+    for (int i = 0; i < 10000000; ++i) {
+        message += static_cast<char>('0' + (random() & 1u));
+    }
+    ASSERT_NE(std::signal(SIGXFSZ, SIG_DFL), SIG_ERR); // what the program inherits
+    ToolOptions limited;
+    limited.program = ORBEL_ENCODE_PATH;
+    limited.arguments = {"-", "0.6"};
+    limited.input = message.substr(0, 5000);
+    limited.outputKind = OutputKind::file;
+    limited.fileSizeLimit = 10000;
+    const ToolRun f = runTool(limited);
+    EXPECT_EQ(f.status, 1) << "not 128 + SIGXFSZ";
+    EXPECT_EQ(f.err, "orbel-encode: cannot write the output: File too large\n");
+    if (orbel::testing::kUnderAddressSanitizer) {
+        GTEST_SKIP() << "the sanitizers' runtime needs more address space than the limit tried";
+    }
+    ToolOptions o;
+    o.program = ORBEL_ENCODE_PATH;
+    o.arguments = {"-", "0.6"};
+    o.input = message;
+    o.addressSpaceLimit = 8000 * 1024;
+    const ToolRun m = runTool(o);
+    EXPECT_EQ(m.status, 1);
+    EXPECT_EQ(m.err, "orbel-encode: out of memory\n");
 }
 
 TEST(Encode, StreamFailures)
