@@ -114,6 +114,7 @@ int main(int argc, char** argv)
     }
     openOutput(g_output, 1, isTerminal(stdout));
     setOutputFailureHandler(g_output, onOutputFailure);
+    endOnMemoryExhaustion(kProgram, 2, &g_output); // the verdicts so far kept
     const CheckResult r =
         runTableCheck(g_run, BlockSource{readFrom, &fd}, path == nullptr ? "standard input" : path, g_output);
     // The verdicts before any trouble stay whole on standard output.

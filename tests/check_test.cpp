@@ -667,6 +667,7 @@ TEST(Check, ResourceLimits)
             ++outOfMemory;
             EXPECT_EQ(r.err, "orbel-check: out of memory\n");
             EXPECT_EQ(full.out.rfind(r.out, 0), 0u) << "what was written is the start of the report";
+            EXPECT_TRUE(r.out.empty() || r.out.back() == '\n') << "in whole lines";
         } else {
             ++done;
             EXPECT_EQ(r.status, 0);

@@ -25,9 +25,13 @@ std::size_t append(char* line, std::size_t size, const char* text, std::size_t k
 // The program and status of the out-of-memory ending: set once, at start.
 const char* g_memoryProgram = "";
 int g_memoryStatus = 1;
+Output* g_memoryOutput = nullptr;
 
 void endOutOfMemory()
 {
+    if (g_memoryOutput != nullptr) {
+        flushOutput(*g_memoryOutput);
+    }
     char line[kFailureLineCapacity];
     std::size_t size = append(line, 0, g_memoryProgram, 32);
     size = append(line, size, ": out of memory\n", 0);
@@ -37,10 +41,11 @@ void endOutOfMemory()
 
 } // namespace
 
-void endOnMemoryExhaustion(const char* program, int status)
+void endOnMemoryExhaustion(const char* program, int status, Output* output)
 {
     g_memoryProgram = program;
     g_memoryStatus = status;
+    g_memoryOutput = output;
     std::set_new_handler(endOutOfMemory);
 }
 

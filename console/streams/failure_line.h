@@ -3,6 +3,8 @@
 // report such failures.
 #pragma once
 
+#include "output.h"
+
 #include <cstddef>
 
 namespace orbel {
@@ -28,8 +30,10 @@ std::size_t makeFailureLine(const char* program, const char* what, int error, ch
 // "<program>: out of memory" on standard error and `status`, where an
 // allocation would otherwise fail (by an exception, or an abort where there
 // are none): operator new then calls this ending, which needs no memory.
-// `program` must live as long as the program.
-void endOnMemoryExhaustion(const char* program, int status);
+// Where `output` is given, what it holds is written out first (a program
+// that appends only whole lines to it so keeps them whole). `program` and
+// `output` must live as long as the program.
+void endOnMemoryExhaustion(const char* program, int status, Output* output = nullptr);
 
 // Writes `size` bytes of text (a help or a version) to standard output,
 // ending as endOnOutputFailure says where that fails.
