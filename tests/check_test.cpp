@@ -497,6 +497,9 @@ TEST(Check, InputItCannotRead)
                                         "line feeds (LF or CR LF)",
          ""},
         {"27 6 5 0.6\n1 0 0 0.6\n2 1 0.36 " + std::string(5000, '1') + "\n", {}, "standard input: line 3: longer than 4096 bytes, and not the bits: expected a row, such as 2 1 0.36 0.24", row1},
+        {"27 6 5 0.6\n1 0 0 0.6\n" + std::string(5000, ' ') + "2 1 0.36 0.24\n", {},
+         "standard input: line 3: longer than 4096 bytes, and not the bits: expected a row, such as 2 1 0.36 0.24",
+         row1},
         {"27 6 5 0.6\n1 0 0 0.6\nStep" + std::string(5000, ' ') + "\n", {}, "standard input: line 3: longer than 4096 bytes, and not the bits: expected a row, such as 2 1 0.36 0.24", row1},
         {"27 6 5 0.6\n1 0\0 0 0.6\n"s, {}, "standard input: line 2: a NUL byte: the table looks like UTF-16 text (as PowerShell's > writes it); save it "
                                            "as UTF-8 or ANSI text (Out-File -Encoding utf8, or Notepad's Save as)",
