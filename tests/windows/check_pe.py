@@ -1,8 +1,10 @@
 #!/usr/bin/python3
-"""Checks the Windows executable as a file: a console program for the given
-processor that needs no DLL beyond the system's own (the C and C++ runtimes
-are linked in), with its application manifest and its version record filed
-under Russian; a release build without symbols and debugging sections.
+"""Checks a Windows executable of the project (orbel.exe, orbel-encode.exe,
+orbel-check.exe) as a file: a console program for the given processor that
+needs no DLL beyond the system's own (the C and C++ runtimes are linked in),
+with its application manifest and its version record filed under Russian,
+naming the program itself; a release build without symbols and debugging
+sections.
 
     check_pe.py ORBEL_EXE x64|x86 stripped|unstripped VERSION VERSION_TEXT
 
@@ -16,6 +18,7 @@ its FileVersion and ProductVersion strings read. The build gives both
 Reads the file with the pefile library (Debian's python3-pefile) and the
 manifest with Python's XML parser.
 """
+import os
 import re
 import sys
 import xml.etree.ElementTree as ET
@@ -74,7 +77,7 @@ OTHER_STRINGS = ["Comments", "CompanyName", "FileDescription", "InternalName",
                  "LegalCopyright", "OriginalFilename", "ProductName"]
 
 
-def check_version(pe, version, version_text):
+def check_version(pe, path, version, version_text):
     problems = []
     fixed = getattr(pe, "VS_FIXEDFILEINFO", None)
     if not fixed:
@@ -102,6 +105,13 @@ def check_version(pe, version, version_text):
         for key in OTHER_STRINGS:
             if not strings.get(key):
                 problems.append(f"version string {key} is missing")
+        # The program's own name, whichever of the executables it is.
+        name = os.path.basename(path)
+        if strings.get("OriginalFilename") != name:
+            problems.append(f"version string OriginalFilename is {strings.get('OriginalFilename')!r}, expected {name!r}")
+        if strings.get("InternalName") != os.path.splitext(name)[0]:
+            problems.append(f"version string InternalName is {strings.get('InternalName')!r}, "
+                            f"expected {os.path.splitext(name)[0]!r}")
     return problems
 
 
@@ -195,7 +205,7 @@ def main(path, machine, stripped, version, version_text):
     extra = sorted(imports - SYSTEM_DLLS)
     if extra:
         problems.append("needs DLLs beyond the system's: " + ", ".join(extra))
-    problems += check_version(pe, version, version_text)
+    problems += check_version(pe, path, version, version_text)
     found = resources(pe)
     problems += check_resource_languages(found)
     problems += check_manifest(found)
