@@ -218,11 +218,19 @@ Message readMessage(const char* argument)
 
 // A code as orbel's answers give it, with its fraction exactly and as
 // orbel's F line shows it.
+// Where the six decimals show 1 for an F below 1, or 0 for one above 0,
+// that is said; and x length 0, no bits at all, is said for what it is.
 std::string codeText(const Code& code)
 {
+    const double F = codeFraction(code.x, code.length);
+    const std::string shown = fixedText(F, 6);
+    const std::string side = shown == "1.000000" && F < 1.0   ? ", just below 1"
+                             : shown == "0.000000" && F > 0.0 ? ", just above 0"
+                                                              : "";
+    const std::string none = code.length == 0 ? "; no bits at all: F = 0, and a boundary at or above F decodes 0"
+                                              : "";
     return "x = " + integerText(code.x) + ", x length = " + integerText(code.length) + " (F = " +
-           integerText(code.x) + "/2^" + integerText(code.length) + " = " +
-           fixedText(codeFraction(code.x, code.length), 6) + ")";
+           integerText(code.x) + "/2^" + integerText(code.length) + " = " + shown + side + none + ")";
 }
 
 // The step at which orbel, given the code, first decodes another symbol than
@@ -312,8 +320,12 @@ int main(int argc, char** argv)
     double p0 = 0.0;
     if (!readWholeReal(operands[1], p0) || !(p0 > 0.0 && p0 < 1.0)) {
         const bool comma = std::strchr(operands[1], ',') != nullptr;
+        // A text that reads as the double 0 or 1 without being 0 or 1 is said so.
+        const bool rounds = (p0 == 0.0 || p0 == 1.0) && std::strcmp(operands[1], "0") != 0 &&
+                            std::strcmp(operands[1], "1") != 0 && readWholeReal(operands[1], p0);
         usageError(std::string("P0 must be a number above 0 and below 1, such as 0.6") +
-                   (comma ? ", written with a point, as orbel reads it" : "") + " (not '" + operands[1] + "')");
+                   (comma ? ", written with a point, as orbel reads it" : "") + " (not '" + operands[1] + "'" +
+                   (rounds ? std::string(", which reads as the double ") + (p0 == 0.0 ? "0" : "1") : "") + ")");
     }
     if (stepsText != nullptr && picturePath == nullptr) {
         usageError("--steps names the steps of a picture: give --picture FILE.svg too");
@@ -469,7 +481,10 @@ int main(int argc, char** argv)
     print(out, "Shortest code: " + codeText(e.code) + ": orbel decodes the message from it\n");
     Code textbook{};
     std::string textbookLine = "Textbook code (ceil(I) + 1 bits, the lower end rounded up): ";
-    if (!textbookCode(e.interval, textbook)) {
+    if (!(e.interval.width > 0.0)) {
+        textbookLine += "none: the width is 0 in the doubles (it fell below the smallest they hold), so I and "
+                        "ceil(I) + 1 have no value";
+    } else if (!textbookCode(e.interval, textbook)) {
         textbookLine += "x would need more than 31 significant bits, more than orbel's x holds";
     } else {
         textbookLine += codeText(textbook);

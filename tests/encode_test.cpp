@@ -136,6 +136,10 @@ TEST(Encode, UsageErrors)
         {{"01001", "-0.5"}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not '-0.5')"},
         {{"01001", "0.6x"}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not '0.6x')"},
         {{"01001", "nan"}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not 'nan')"},
+        {{"01001", "0.99999999999999999"}, "",
+         "P0 must be a number above 0 and below 1, such as 0.6 (not '0.99999999999999999', which reads as the double 1)"},
+        {{"01001", "1e-400"}, "",
+         "P0 must be a number above 0 and below 1, such as 0.6 (not '1e-400', which reads as the double 0)"},
         {{"01001", ""}, "", "P0 must be a number above 0 and below 1, such as 0.6 (not '')"},
         {{"--steps", "1-3", "01001", "0.6"}, "", "--steps names the steps of a picture: give --picture FILE.svg too"},
         {{"--picture"}, "", "--picture needs its value (FILE.svg)"},
@@ -168,6 +172,20 @@ std::string alternating(int pairs)
     return m;
 }
 
+// Where the width underflows to 0 the textbook construction has no value
+// (I is infinite), and a code of no bits says what it is.
+TEST(Encode, CodesOfNoBitsAndNoWidth)
+{
+    const ToolRun r = encode({std::string(1100, '0'), "0.5"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Shortest code: x = 0, x length = 0 (F = 0/2^0 = 0.000000; no bits at all: F = 0, and a "
+                         "boundary at or above F decodes 0): orbel decodes the message from it\n"
+                         "Textbook code (ceil(I) + 1 bits, the lower end rounded up): none: the width is 0 in the "
+                         "doubles (it fell below the smallest they hold), so I and ceil(I) + 1 have no value\n"),
+              std::string::npos)
+        << r.out.substr(r.out.size() > 600 ? r.out.size() - 600 : 0);
+}
+
 // A message that no code orbel can be given names: the trace is printed,
 // then one line says why and which leading part can be set, status 3.
 TEST(Encode, MessagesWithoutACode)
@@ -189,7 +207,12 @@ TEST(Encode, MessagesWithoutACode)
         {std::string(1100, '0') + "1", "0.5",
          "no code fraction decodes to the first 1101 symbols: after step 1101 the doubles no longer tell them apart "
          "(from step 1076 on the width no longer changes); its first 1100 symbols can be set as an exercise: x = 0, "
-         "x length = 0 (F = 0/2^0 = 0.000000)"},
+         "x length = 0 (F = 0/2^0 = 0.000000; no bits at all: F = 0, and a boundary at or above F decodes 0)"},
+        // 30 ones take x = 2^31 - 1 of 31 bits, whose F shows as 1.000000.
+        {std::string(33, '1'), "0.5",
+         "the first 31 symbols have no code that orbel's x holds (at most 31 significant bits, F below 1); the "
+         "message needs about 34 bits; its first 30 symbols can be set as an exercise: x = 2147483647, x length = "
+         "31 (F = 2147483647/2^31 = 1.000000, just below 1)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message.substr(0, 8) + "... " + c.p0);
