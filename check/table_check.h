@@ -9,9 +9,12 @@
 //   first significant digit beyond the d-th place (a width of 0.24 written
 //   as 0, a low of 0.0384 written as 0.0). Such a figure is never right:
 //   0 would otherwise stand for every value below a half. Written as orbel
-//   prints it, with 8 decimals (or more), a figure is always checked, even
-//   where it shows only zeros;
+//   prints it, with 8 decimals, a figure is always checked, even where it
+//   shows only zeros;
 // - else wrong.
+// A figure with more decimals than orbel's 8 is compared rounded to 8:
+// orbel shows no more of its double, whose further digits (and those of the
+// exact arithmetic of the rule) part from step to step.
 //
 // A row is right where its symbol is orbel's and both figures are right or
 // slips. After a real mistake, a row follows through where each of its
