@@ -8,6 +8,7 @@
 // the message not read; 2 a usage error; 3 no code that orbel can be given
 // names the whole message (the longest leading part that has one is named).
 #include "exercise.h"
+#include "message.h"
 #include "picture.h"
 
 #include "failure_line.h"
@@ -19,11 +20,9 @@
 #include "stream_io.h"
 #include "trace_printer.h"
 #include "trace_row.h"
-#include "decode_runs.h"
 #include "decoder.h"
 #include "format_fixed.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio> // stdout for isTerminal
@@ -128,33 +127,6 @@ std::string fixedText(double value, int decimals)
     return std::string(text, formatFixed(value, decimals, text));
 }
 
-// A message's symbols, 64 to a word: symbol i is bit i % 64 of word i / 64.
-struct Message {
-    std::vector<std::uint64_t> words;
-    std::int32_t length = 0;
-};
-
-void append(Message& m, int symbol)
-{
-    if (m.length % 64 == 0) {
-        m.words.push_back(0);
-    }
-    m.words.back() |= static_cast<std::uint64_t>(symbol) << (m.length % 64);
-    ++m.length;
-}
-
-// The `count` symbols (1 to 64) from position `from` on, bit i the i-th.
-std::uint64_t symbolsAt(const Message& m, std::int32_t from, int count)
-{
-    const auto word = static_cast<std::size_t>(from / 64);
-    const int shift = from % 64;
-    std::uint64_t bits = m.words[word] >> shift;
-    if (shift != 0 && word + 1 < m.words.size()) {
-        bits |= m.words[word + 1] << (64 - shift);
-    }
-    return count == 64 ? bits : bits & ((std::uint64_t{1} << count) - 1);
-}
-
 // The message's symbols, from the argument or standard input. Usage errors
 // end the program.
 Message readMessage(const char* argument)
@@ -167,7 +139,7 @@ Message readMessage(const char* argument)
                 usageError("BITS must be the characters 0 and 1 alone, such as 01001 (a '" + std::string(1, *c) +
                            "' at character " + std::to_string(c - argument + 1) + ")");
             }
-            append(message, *c - '0');
+            appendSymbol(message, *c - '0');
         }
     } else {
         // Read in blocks: a message may be long.
@@ -202,7 +174,7 @@ Message readMessage(const char* argument)
                         usageError("the message on standard input is longer than orbel's result length can be, "
                                    "2147483647 symbols");
                     }
-                    append(message, byte - '0');
+                    appendSymbol(message, byte - '0');
                 } else if (byte != ' ' && byte != '\t' && byte != '\n' && byte != '\r') {
                     usageError("the message on standard input must be the characters 0 and 1 alone (byte " +
                                std::to_string(at) + " is another)");
@@ -233,43 +205,12 @@ std::string codeText(const Code& code)
            integerText(code.x) + "/2^" + integerText(code.length) + " = " + shown + side + none + ")";
 }
 
-// The step at which orbel, given the code, first decodes another symbol than
-// the message's, by the decoder itself (as orbel runs it into a file or a
-// pipe: in batches, and a settled stretch at once); 0 where it decodes the
-// message.
-std::int32_t firstDifference(const SourceModel& model, const Code& code, const Message& message)
+// The bits a code of the message needs, as the textbook counts them, for
+// the message of the report.
+std::string bitsNeededText(const CodeInterval& interval)
 {
-    std::int32_t first = 0;
-    const auto compare = [&](std::int32_t firstStep, std::uint64_t symbols, int count) {
-        const std::uint64_t differs = symbols ^ symbolsAt(message, firstStep - 1, count);
-        if (first == 0 && differs != 0) {
-            first = firstStep + std::countr_zero(differs);
-        }
-    };
-    decodeSymbolsInBatches(
-        model, codeFraction(code.x, code.length), message.length, kStepBatchCapacity,
-        [&](std::int32_t firstStep, const StepBatch& batch) { compare(firstStep, batch.symbols, batch.count); },
-        [&](const DecodeStep& from, std::int32_t count) {
-            // A stretch of one symbol, 64 at a time.
-            for (std::int32_t done = 0; done < count && first == 0; done += 64) {
-                const int n = count - done < 64 ? static_cast<int>(count - done) : 64;
-                const std::uint64_t all = n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-                compare(from.step + done, from.symbol == 1 ? all : 0, n);
-            }
-        });
-    return first;
-}
-
-// The bits a code of the message needs, as the textbook counts them
-// (ceil(I) + 1), for the message of the report.
-std::string bitsNeeded(const CodeInterval& interval)
-{
-    int e = 0;
-    if (!(interval.width > 0.0)) {
-        return "more than 1074";
-    }
-    std::frexp(interval.width, &e);
-    return "about " + integerText(2 - e);
+    const int bits = bitsNeeded(interval);
+    return bits == 0 ? "more than 1074" : "about " + integerText(bits);
 }
 
 } // namespace
@@ -457,7 +398,7 @@ int main(int argc, char** argv)
         } else {
             why = "the first " + integerText(next) + (next == 1 ? " symbol has" : " symbols have") +
                   " no code that orbel's x holds (at most 31 significant bits, F below 1); the message needs " +
-                  bitsNeeded(e.interval) + " bits";
+                  bitsNeededText(e.interval) + " bits";
         }
         if (e.settledAt != 0 && e.settledAt <= next) {
             why += " (from step " + integerText(e.settledAt) + " on the width no longer changes)";

@@ -3,6 +3,7 @@
 // arithmetic on the boundaries, each a dyadic rational m * 2^e, with no
 // double rounding anywhere in the search or in the decoding it checks.
 #include "exercise.h"
+#include "message.h"
 
 #include "decoder.h"
 
@@ -389,6 +390,93 @@ TEST(Exercise, BoundsNarrowByTheRule)
     EXPECT_TRUE(orbel::isEmpty(n));
     Code c{};
     EXPECT_FALSE(orbel::shortestCode(n, 0, c));
+}
+
+} // namespace
+
+namespace {
+
+// A message kept as bits, read back at every place and length, across the
+// words' ends.
+TEST(Message, SymbolsAtEveryPlace)
+{
+    std::mt19937_64 random(200);
+    orbel::Message m;
+    std::string symbols;
+    for (int i = 0; i < 200; ++i) {
+        const int s = static_cast<int>(random() & 1u);
+        orbel::appendSymbol(m, s);
+        symbols += static_cast<char>('0' + s);
+    }
+    ASSERT_EQ(m.length, 200);
+    for (std::int32_t from = 0; from < 200; ++from) {
+        for (int count = 1; count <= 64 && from + count <= 200; ++count) {
+            const std::uint64_t bits = orbel::symbolsAt(m, from, count);
+            for (int k = 0; k < count; ++k) {
+                ASSERT_EQ(static_cast<char>('0' + ((bits >> k) & 1u)), symbols[static_cast<std::size_t>(from + k)])
+                    << from << " " << count << " " << k;
+            }
+            if (count < 64) {
+                ASSERT_EQ(bits >> count, 0u) << "no bits past the count";
+            }
+        }
+    }
+}
+
+// The first step where orbel, given a code, decodes another symbol, found in
+// batches and settled stretches, against decodeStep one step at a time: the
+// shortest code of random messages (0 where it decodes them), and codes one
+// off it.
+TEST(Message, FirstDifferenceStepByStep)
+{
+    std::mt19937_64 random(31);
+    int differing = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double p0 = i % 3 == 0 ? 0.5 : std::uniform_real_distribution<double>(0.05, 0.95)(random);
+        const int length = 1 + static_cast<int>(random() % (i % 7 == 0 ? 3000 : 40));
+        orbel::Message m;
+        orbel::Encoding e = orbel::startEncoding(p0);
+        for (int k = 0; k < length; ++k) {
+            const int s = i % 7 == 0 ? (k % 97 == 96 ? 1 : 0) : static_cast<int>(random() & 1u);
+            orbel::appendSymbol(m, s);
+            orbel::encodeNext(e, s);
+        }
+        Code code = e.code;
+        if (i % 2 == 1 && code.x > 0) {
+            code.x -= 1;
+        }
+        const orbel::SourceModel model = orbel::makeModel(p0);
+        const double F = orbel::codeFraction(code.x, code.length);
+        orbel::CodeInterval interval{0.0, 1.0};
+        std::int32_t expected = 0;
+        for (std::int32_t step = 1; step <= length && expected == 0; ++step) {
+            const int symbol = orbel::decodeStep(model, F, interval);
+            if (symbol != static_cast<int>((orbel::symbolsAt(m, step - 1, 1)) & 1u)) {
+                expected = step;
+            }
+        }
+        differing += expected != 0 ? 1 : 0;
+        ASSERT_EQ(orbel::firstDifference(model, code, m), expected) << i << " p0 " << p0 << " length " << length;
+    }
+    EXPECT_GT(differing, 100) << "codes that decode another message were tried";
+}
+
+TEST(Message, BitsNeeded)
+{
+    const struct {
+        double width;
+        int bits;
+    } cases[] = {
+        {1.0, 1},                       // I = 0
+        {0.5, 2},                       // I = 1
+        {0.03456, 6},                   // I = 4.855: ceil(I) + 1
+        {0.0625, 5},                    // I = 4 exactly
+        {std::ldexp(1.0, -1074), 1075}, // I = 1074
+        {0.0, 0},                       // no value: more than 1074
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(orbel::bitsNeeded(orbel::CodeInterval{0.0, c.width}), c.bits) << c.width;
+    }
 }
 
 } // namespace
