@@ -10,12 +10,6 @@ namespace {
 
 constexpr std::int64_t kShownSymbols = 64;
 
-int writtenSymbol(const BitsCheck& b, std::int64_t step)
-{
-    const std::int64_t at = step - 1;
-    return static_cast<int>((b.written[at / 64] >> (at % 64)) & 1u);
-}
-
 // orbel's symbols of a short result, for the messages.
 std::string orbelSymbols(const BitsCheck& b, std::int64_t count)
 {
@@ -55,7 +49,7 @@ void addBits(BitsCheck& b, const char* text, std::size_t size)
                 b.orbelDiffers = b.count;
             }
         }
-        if (b.count <= b.writtenLength && b.writtenDiffers == 0 && writtenSymbol(b, b.count) != bit) {
+        if (b.count <= b.writtenLength && b.writtenDiffers == 0 && stepSymbol(b.written, b.count) != bit) {
             b.writtenDiffers = b.count;
         }
     }

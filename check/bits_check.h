@@ -17,7 +17,7 @@ struct BitsCheck {
     double F;
     CodeInterval interval; // orbel's, after `count` steps (at most resultLength)
     std::int64_t resultLength;
-    const std::uint64_t* written; // the rows' symbols: step k in bit (k - 1) % 64 of written[(k - 1) / 64]
+    const std::uint64_t* written; // the rows' symbols, a bit a step (stepSymbol)
     std::int64_t writtenLength;   // ... for steps 1 to writtenLength; -1: not known
     std::int64_t count;           // bits read
     std::int64_t orbelDiffers;    // the first bit (from 1) that is not orbel's symbol, 0: none yet

@@ -7,7 +7,6 @@
 #include "number_reader.h"
 
 #include <algorithm>
-#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -37,13 +36,9 @@ ReadResult readWhole(const char* text, std::size_t size, std::int32_t& value)
 // The symbols written, a bit a step, for the first kKeptSymbols steps.
 void keepSymbol(CheckRun& run, std::int64_t step, int symbol)
 {
-    if (step > kKeptSymbols) {
-        return;
+    if (step <= kKeptSymbols) {
+        setStepSymbol(run.written, step, symbol);
     }
-    const std::int64_t at = step - 1;
-    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
-    std::uint64_t& word = run.written[at / 64];
-    word = symbol != 0 ? word | bit : word & ~bit;
 }
 
 struct Tally {
@@ -197,6 +192,10 @@ struct AnswersRead {
     std::string xText; // x as written
 };
 
+// The four answers, and an answer of each, as the messages name them.
+constexpr const char* kAnswerNames[4] = {"x", "x length", "result length", "p(0)"};
+constexpr const char* kAnswerExamples[4] = {"27", "6", "5", "0.6"};
+
 constexpr char kAnswersExpected[] =
     "orbel's four answers, x, x length, result length and p(0), such as 27 6 5 0.6 (or one per line)";
 
@@ -231,10 +230,9 @@ AnswersRead readAnswers(Run& r)
         }
         if (count > 0 && beginsWithLetter(f) && !isComment(f)) {
             // Amid the answers, a word is an answer that is no number.
-            const char* names[4] = {"x", "the x length", "the result length", "p(0)"};
-            const char* examples[4] = {"27", "6", "5", "0.6"};
-            a.trouble = trouble(r, std::string("expected ") + names[count] + ", such as " + examples[count] +
-                                       "; found " + quoted(f.text[0], f.size[0]));
+            const char* article = count == 1 || count == 2 ? "the " : "";
+            a.trouble = trouble(r, std::string("expected ") + article + kAnswerNames[count] + ", such as " +
+                                       kAnswerExamples[count] + "; found " + quoted(f.text[0], f.size[0]));
             return a;
         }
         bool passed = false;
@@ -265,17 +263,17 @@ AnswersRead readAnswers(Run& r)
         }
     }
     // The three whole numbers.
-    const char* names[3] = {"x", "x length", "result length"};
     std::int32_t* values[3] = {&a.answers.x, &a.answers.xLength, &a.answers.resultLength};
     for (int i = 0; i < 3; ++i) {
         const ReadResult w = readWhole(entries[i].data(), entries[i].size(), *values[i]);
+        const std::string entry = std::string(kAnswerNames[i]) + " " + quoted(entries[i]);
         if (w == ReadResult::outOfRange) {
-            a.trouble = troubleAt(r, lines[i], std::string(names[i]) + " " + quoted(entries[i]) + " is out of orbel's range, a whole number from -2147483648 to 2147483647");
+            a.trouble = troubleAt(r, lines[i],
+                                  entry + " is out of orbel's range, a whole number from -2147483648 to 2147483647");
             return a;
         }
         if (w != ReadResult::number) {
-            a.trouble = troubleAt(r, lines[i], std::string(names[i]) + " " + quoted(entries[i]) + " is not a whole number, such as " + (i == 0 ? "27" : i == 1 ? "6"
-                                                                                                                                                               : "5"));
+            a.trouble = troubleAt(r, lines[i], entry + " is not a whole number, such as " + kAnswerExamples[i]);
             return a;
         }
     }

@@ -61,7 +61,9 @@ constexpr char kVersion[] = "orbel-check " ORBEL_VERSION "\n";
 Output g_output;
 CheckRun g_run;
 
-[[noreturn]] void usageError(const std::string& what)
+// A usage error, or a table that cannot be read: one line on standard
+// error, status 2.
+[[noreturn]] void endWithTrouble(const std::string& what)
 {
     const std::string line = std::string(kProgram) + ": " + what + "\n";
     writeAll(2, line.data(), line.size());
@@ -97,9 +99,9 @@ int main(int argc, char** argv)
         if (!optionsEnded && a == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
-            usageError("unknown option '" + a + "' (orbel-check [FILE]; --help says more)");
+            endWithTrouble("unknown option '" + a + "' (orbel-check [FILE]; --help says more)");
         } else if (++operands > 1) {
-            usageError("one table at a time: orbel-check [FILE]");
+            endWithTrouble("one table at a time: orbel-check [FILE]");
         } else if (a != "-") {
             path = argv[i];
         }
@@ -124,7 +126,7 @@ int main(int argc, char** argv)
                            r.readError, 2);
     }
     if (r.status == 2) {
-        usageError(r.trouble);
+        endWithTrouble(r.trouble);
     }
     return r.status;
 }

@@ -132,11 +132,6 @@ std::string exactValueText(const Decimal& value, int decimals)
     return shortText(decimalText(value, decimals > kShownDecimals ? decimals : kShownDecimals));
 }
 
-std::string exactText(const Decimal& d)
-{
-    return exactDecimalText(d);
-}
-
 // orbel's figure at the decimals written where that shows its value, else
 // its value as a reader of the trace sees it.
 std::string orbelShownText(double value, int decimals)
@@ -382,14 +377,14 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
     // earlier mistake, what the rule makes from the row above.
     const std::string boundaryText = "the boundary is low + width x p(0) = " + figureText(above.low) + " + " +
                                      figureText(above.width) + " x " + c.answers.p0Text + " = " +
-                                     exactText(rule.boundary);
+                                     exactDecimalText(rule.boundary);
     const std::string orbelSymbolText = std::to_string(c.orbelSymbol);
     if (!symbolRight && (wasOnTrack || row.symbol != rule.symbol)) {
         if (row.symbol == rule.symbol && fromStart) {
             // From the start, exactly: orbel's double of p(0) decided it.
             return RowVerdict{Verdict::mistake, "the symbol",
                               "from the start, the boundary 0 + 1 x " + c.answers.p0Text + " = " +
-                                  exactText(rule.boundary) + " and F = " + exactText(c.exactF) +
+                                  exactDecimalText(rule.boundary) + " and F = " + exactDecimalText(c.exactF) +
                                   " are so close that orbel's doubles decide (its p(0) is the double nearest " +
                                   c.answers.p0Text + "): orbel's symbol is " + orbelSymbolText};
         }
@@ -400,13 +395,13 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
                               "your figures, rounded to " + decimalsWord(decimals) +
                                   ", cannot tell: the boundary from your row above, " + figureText(above.low) + " + " +
                                   figureText(above.width) + " x " + c.answers.p0Text + " = " +
-                                  exactText(rule.boundary) + ", and F = " + exactText(c.exactF) +
+                                  exactDecimalText(rule.boundary) + ", and F = " + exactDecimalText(c.exactF) +
                                   " differ by less than the rounding; carry more decimals (orbel's symbol is " +
                                   orbelSymbolText + ")"};
         }
         const int side = compare(c.exactF, rule.boundary);
         return RowVerdict{Verdict::mistake, "the symbol",
-                          "from " + from + ", " + boundaryText + "; F = " + exactText(c.exactF) +
+                          "from " + from + ", " + boundaryText + "; F = " + exactDecimalText(c.exactF) +
                               (side > 0   ? " lies above it, so the symbol is 1"
                                : side < 0 ? " lies below it, so the symbol is 0"
                                           : " equals it, and F at the boundary decodes 0 (symbol 0's part includes "
@@ -470,8 +465,8 @@ RowVerdict checkRow(TableCheck& c, const StudentRow& row)
     }
     if (widthWrong) {
         const std::string how = "symbol " + digit + " takes p(" + digit + ") of the width: " + figureText(above.width) +
-                                " x " + (row.symbol == 0 ? c.answers.p0Text : exactText(rule.part)) + " = " +
-                                exactText(rule.width) + ", so width is ";
+                                " x " + (row.symbol == 0 ? c.answers.p0Text : exactDecimalText(rule.part)) + " = " +
+                                exactDecimalText(rule.width) + ", so width is ";
         return RowVerdict{Verdict::mistake, "width",
                           figureWhy("width", row.width, c.orbel.width, rule.width, ownWidth, how)};
     }
@@ -485,12 +480,9 @@ void skipMissingRows(TableCheck& c, std::int64_t nextStep, std::uint64_t* symbol
 {
     keepOrbelsRow(c);
     assert(nextStep > c.previous.step + 1 && nextStep <= std::int64_t{c.answers.resultLength} + 1);
-    // The bit of each step's symbol, for the steps up to `kept`.
     const auto keep = [symbols, kept](std::int64_t step, int symbol) {
         if (step <= kept) {
-            const std::int64_t at = step - 1;
-            const std::uint64_t bit = std::uint64_t{1} << (at % 64);
-            symbols[at / 64] = symbol != 0 ? symbols[at / 64] | bit : symbols[at / 64] & ~bit;
+            setStepSymbol(symbols, step, symbol);
         }
     };
     StepBatch batch;

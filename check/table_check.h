@@ -127,12 +127,26 @@ bool checkOrbelsRow(TableCheck& check, TraceRowWriter& rows, const RowFields& ro
 // end it) that is orbel's row exactly, blanks and all: one comparison.
 bool checkOrbelsLine(TableCheck& check, TraceRowWriter& rows, const char* line, std::size_t size);
 
+// Symbols kept a bit a step: step k's symbol (0 or 1) in bit (k - 1) % 64
+// of symbols[(k - 1) / 64].
+inline void setStepSymbol(std::uint64_t* symbols, std::int64_t step, int symbol)
+{
+    const std::int64_t at = step - 1;
+    const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+    symbols[at / 64] = symbol != 0 ? symbols[at / 64] | bit : symbols[at / 64] & ~bit;
+}
+
+inline int stepSymbol(const std::uint64_t* symbols, std::int64_t step)
+{
+    const std::int64_t at = step - 1;
+    return static_cast<int>((symbols[at / 64] >> (at % 64)) & 1u);
+}
+
 // Steps past the rows missing before step `nextStep` (greater than the row
 // above's plus one, at most the result length plus one): orbel's run goes on
 // through them, and the row above becomes orbel's figures of step
-// nextStep - 1 at eight decimals, on track. orbel's symbol of each step k
-// passed, up to step `kept`, is written into bit (k - 1) % 64 of
-// symbols[(k - 1) / 64]. Where orbel's interval stops changing (a step that
+// nextStep - 1 at eight decimals, on track. orbel's symbol of each step
+// passed, up to step `kept`, is kept in `symbols` (setStepSymbol). Where orbel's interval stops changing (a step that
 // leaves it as it was), the rest is passed at once.
 void skipMissingRows(TableCheck& check, std::int64_t nextStep, std::uint64_t* symbols, std::int64_t kept);
 
